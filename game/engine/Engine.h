@@ -1,0 +1,486 @@
+// The 3D engine facade the game is written against.
+//
+// The game talks to one set of engine objects (Engine, Scene, TextureFactory,
+// MaterialFactory, Mesh, Camera, Atmosphere, Screen2D, Text2D, Globals, Input,
+// Landscape, BitmapParts) with the operation names and argument lists its code
+// uses. Options that only tuned the original engine (SetOptionA..., Finalize...,
+// SetRenderOption, quality settings) are accepted and ignored.
+//
+// Conventions:
+// - World: x along the level, y up, z depth away from the camera (left-handed,
+//   camera at z -10 looking toward +z). The backends flip z for OpenGL.
+// - Angles in degrees. Mesh rotation applies roll (z) first, then pitch (x),
+//   then yaw (y); yaw 180 mirrors a billboard.
+// - Colours are packed int32: alpha bits 24-31, red 16-23, green 8-15, blue 0-7.
+// - 2D coordinates are window pixels, origin top left, y down.
+// - Texture and material names are looked up ignoring letter case. Id 0 means
+//   "no texture": 2D draws with it draw nothing, a mesh with it is untextured.
+#pragma once
+
+#include "engine/Renderer.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class Engine;
+class Mesh;
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+
+// Colour keys understood by TextureFactory::LoadTexture.
+constexpr int32_t kColourKeyOwnAlpha = -327764;                      // 0xFFFAFFAC
+constexpr int32_t kColourKeyOpaque = 0;
+constexpr int32_t kColourKeyBlack = static_cast<int32_t>(0xFF000000u);
+
+// DirectInput scan codes used by the game.
+namespace Key {
+constexpr int Escape = 1, Z = 44, X = 45, Space = 57, Up = 200, Left = 203, Right = 205,
+              Down = 208;
+}
+
+enum class BackendKind { Gl, Headless };
+
+// A source of time for the engine. The real clock follows the wall clock; the
+// fixed clock advances by a fixed step per presented frame so that runs are
+// reproducible (see Engine::UseFixedClock).
+struct ClockState {
+    bool fixed = false;
+    double fixedStepMs = 16.0;
+    double nowMs = 0;              // fixed: current engine time
+    bool presentedSinceElapsed = false;
+    double lastElapsedAtMs = 0;
+    double startMs = 0;            // real: wall time at start
+};
+
+class Engine {
+public:
+    explicit Engine(BackendKind backend);
+    explicit Engine(std::unique_ptr<Renderer> renderer);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Display.
+    void SetOptionA(bool) {}
+    void SetOptionB(bool) {}
+    void SetOptionC(int) {}
+    void SetOptionD(int, int) {}
+    void SetOptionE(bool) {}
+    void SetSearchDirectory(const std::string& dir);
+    void SetDebugMode(bool enabled, bool verbose, int level);
+    void SetDebugFile(const std::string& path);
+    void DisplayFPS(bool on);
+    void SetWindowTitle(const std::string& title);
+    // Full screen at the given mode; gamma reaches the display.
+    bool InitFullScreen(int width, int height, int depth, bool, bool, int, float gamma);
+    // A window with the given client size centred on the desktop.
+    bool InitWindowed(int clientWidth, int clientHeight, bool);
+    bool IsDisplayOpen() const;
+    void GetVideoMode(int& width, int& height, int& depth) const;
+    // Screen position and size of the window's client area.
+    void GetWindowRect(int& x, int& y, int& w, int& h) const;
+
+    // Frame.
+    void Clear(int = 0);
+    void RenderToScreen();
+
+    // Time.
+    int TickCount();
+    float TimeElapsed();
+    float GetFPS();
+    void Wait(int milliseconds);
+    // Replace the wall clock by one that advances frameMs per frame.
+    void UseFixedClock(double frameMs);
+
+    // Log.
+    void AddToLog(const std::string& line);
+    // Every line ever passed to AddToLog in this run, also when the log file
+    // is off (tests read it).
+    const std::vector<std::string>& LogHistory() const { return logHistory_; }
+
+    // Events: processes window events; false once the window has been closed.
+    bool PumpEvents();
+    // With scripted input on, events only report window closing; the input
+    // snapshot is written by the caller (simulation tool, tests).
+    void SetScriptedInput(bool on) { scriptedInput_ = on; }
+    InputSnapshot& inputSnapshot() { return input_; }
+    bool QuitRequested() const { return input_.quitRequested; }
+
+    // Screenshot of the last presented frame as a PNG file.
+    bool SaveScreenshot(const std::string& pngPath);
+
+    Renderer& renderer() { return *renderer_; }
+    BackendKind backend() const { return backend_; }
+
+    // Shared state of the facade objects (used by their implementations).
+    struct TextureEntry {
+        std::string name;
+        int width = 0, height = 0;
+        uint32_t handle = 0;
+    };
+    struct MaterialEntry {
+        std::string name;
+        float ambient[4] = {0, 0, 0, 0}, diffuse[4] = {1, 1, 1, 1};
+        float specular[4] = {0, 0, 0, 0}, emissive[4] = {0, 0, 0, 0};
+        float power = 0;
+    };
+    std::map<int, TextureEntry> textures;          // id -> texture
+    std::map<std::string, int> textureIdsByName;   // lower-cased name -> id
+    int nextTextureId = 1;
+    std::map<int, MaterialEntry> materials;
+    std::map<std::string, int> materialIdsByName;
+    int nextMaterialId = 1;
+    std::vector<Mesh*> liveMeshes;                 // meshes created by the scene
+    InputSnapshot input_;
+    InputSnapshot previousInput_;
+    FogParams fog;
+    std::array<float, 16> view{}, projection{};
+    float cameraPos[3] = {0, 0, 0};
+    int trianglesThisFrame = 0;
+    int meshesRenderedThisFrame = 0;
+
+private:
+    double NowMs();
+
+    std::unique_ptr<Renderer> renderer_;
+    BackendKind backend_;
+    ClockState clock_;
+    bool logEnabled_ = false;
+    std::string logPath_;
+    std::vector<std::string> logHistory_;
+    bool showFps_ = false;
+    bool scriptedInput_ = false;
+    std::string searchDir_;
+    std::vector<double> presentTimes_;
+};
+
+class Globals {
+public:
+    explicit Globals(Engine& engine) : engine_(engine) {}
+    int GetTex(const std::string& name) const;   // 0 when not registered
+    int GetMat(const std::string& name) const;   // 0 when not registered
+    static int32_t RGBA(float r, float g, float b, float a);
+    static int32_t RGBA255(int r, int g, int b, int a);
+    static float Distance2D(float x1, float y1, float x2, float y2);
+    static float CosDeg(float degrees);
+    static float SinDeg(float degrees);
+    static Vec3 Vector(float x, float y, float z) { return {x, y, z}; }
+
+private:
+    Engine& engine_;
+};
+
+class TextureFactory {
+public:
+    explicit TextureFactory(Engine& engine) : engine_(engine) {}
+    // Loads a DDS/BMP/JPG/PNG picture and registers it under name. Returns the
+    // id, or 0 when the file is missing or cannot be decoded (the name stays
+    // unregistered). Loading a name that exists replaces it.
+    int LoadTexture(const std::string& path, const std::string& name, int = -1, int = -1,
+                    int32_t colourKey = kColourKeyOwnAlpha, int = -1, int = -1);
+    void DeleteTexture(int id);
+    void DeleteAll();
+    int GetAvailableMemory() const;   // bytes
+    int GetUsedMemory() const;        // bytes
+    void SetTextureMode(int) {}
+    int TextureWidth(int id) const;
+    int TextureHeight(int id) const;
+
+private:
+    Engine& engine_;
+};
+
+class MaterialFactory {
+public:
+    explicit MaterialFactory(Engine& engine) : engine_(engine) {}
+    int CreateMaterial(const std::string& name);
+    int CreateMaterialWithValues(const std::string& name, float, float, float, float, float);
+    void SetAmbient(int id, float r, float g, float b, float a);
+    void SetDiffuse(int id, float r, float g, float b, float a);
+    void SetSpecular(int id, float r, float g, float b, float a);
+    void SetEmissive(int id, float r, float g, float b, float a);
+    void SetPower(int id, float power);
+    void DeleteAll();
+
+private:
+    Engine& engine_;
+};
+
+// A drawable object: a billboard quad or a shape (sky and cloud shells).
+class Mesh {
+public:
+    Mesh(Engine& engine, std::string name);
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    void SetPosition(float x, float y, float z);
+    void GetPosition(float& x, float& y, float& z) const;
+    void SetRotation(float pitchX, float yawY, float rollZ);
+    // Adds angle degrees of roll (about the view axis).
+    void RotateRelative(bool, float angle);
+    void SetScale(float x, float y, float z);
+    void SetColor(int32_t colour, bool = false);
+    void SetTexture(int textureId, int layer = -1);
+    void SetMaterial(int materialId, bool = true);
+    // 2 = ordinary alpha blending.
+    void SetBlendingMode(int mode);
+    // on=false returns to the mesh's ordinary alpha blending.
+    void SetBlending(bool on, int srcFactor, int dstFactor, int = 0, bool = true);
+    // Discards texels with alpha below ref/255; depthWrite=false for particles.
+    void SetAlphaTest(bool on, int ref, bool depthWrite, bool = true);
+    void SetOffset(float, float, float) {}
+    void EnableTextureShift(bool on, bool = true);
+    void SetTextureShift(int layer, float u, float v, float = 0, float = 0);
+    void SetSetupFlag(bool) {}
+    void FinalizeA() {}
+    void FinalizeB() {}
+    void FinalizeC() {}
+    void SetDrawOption(int, bool) {}
+    void SetRenderOption(bool, int) {}
+    void BeginShape() {}
+    // A shell behind the scene: a band from x1 to x2 at depth z (z1 == z2 in
+    // the game's calls), height and base as given, texture repeated uRepeat
+    // times along x and vRepeat times along y.
+    void CreateSkyShape(int textureId, bool, float x1, float z1, float x2, float z2,
+                        float height, float base, float uRepeat, float vRepeat, float);
+    void Render();
+
+    // Used by Scene.
+    void MakeBillboard(int textureId, float width, float height, bool centred);
+
+    // State (read by the implementation and by tests).
+    float pos[3] = {0, 0, 0};
+    float rot[3] = {0, 0, 0};   // pitch x, yaw y, roll z
+    float scale[3] = {1, 1, 1};
+    int32_t colour = -1;        // white
+    int texture = 0;
+    int material = 0;
+    bool alphaTest = false;
+    int alphaRef = 0;
+    bool depthWrite = true;
+    int blendingMode = 2;
+    bool customBlend = false;
+    int blendSrc = 5, blendDst = 6;
+    bool textureShift = false;
+    float shiftU = 0, shiftV = 0;
+    bool isSky = false;
+    int renderCount = 0;
+
+private:
+    Engine& engine_;
+    std::string name_;
+    uint32_t geometry_ = 0;
+    int triangles_ = 0;
+};
+
+class Scene {
+public:
+    explicit Scene(Engine& engine) : engine_(engine) {}
+    // A camera-facing quad in the x-y plane; centred=false puts its bottom edge
+    // on the mesh position.
+    Mesh* CreateBillboard(int textureId, const std::string& name, float x, float y, float z,
+                          float width, float height, float, float, float, float,
+                          bool centred);
+    Mesh* CreateMesh(const std::string& name);
+    void DestroyMesh(Mesh* mesh);
+    void DestroyAllMeshes();
+    int LiveMeshCount() const;
+    void SetOptionA(int) {}
+    void SetOptionB(int) {}
+    void SetQualityA(int) {}
+    void SetQualityB(int) {}
+    int GetTriangleCount() const;
+
+private:
+    Engine& engine_;
+};
+
+class Camera {
+public:
+    explicit Camera(Engine& engine);
+    // Position and look-at point.
+    void SetCamera(float x, float y, float z, float lookX, float lookY, float lookZ);
+    void SetViewFrustum(float fovDegrees, float farPlane, float nearPlane);
+    void SetPosition(float x, float y, float z);
+    void GetPosition(float& x, float& y, float& z) const;
+
+private:
+    void Apply();
+    Engine& engine_;
+    float pos_[3] = {0, 0, 0};
+    float look_[3] = {0, 0, 1};   // direction, kept when the position moves
+    float fov_ = 25, near_ = 5, far_ = 120;
+};
+
+class Atmosphere {
+public:
+    explicit Atmosphere(Engine& engine) : engine_(engine) {}
+    void SetFogRange(float start, float end, float density);
+    void SetFogMode(int, int) {}
+    void EnableFog(bool on);
+    void SetFogColor(float r, float g, float b, float a);
+    void SetOptionA(int, int) {}
+    void SetOptionB(bool) {}
+    void SetOptionC(bool) {}
+    void Render() {}
+    void Unload();
+
+private:
+    Engine& engine_;
+};
+
+// Height field loaded from a land.rdl file (format in docs/formats.md), drawn
+// with a stretched colour texture and a tiled detail texture, plus an
+// optional animated translucent water plane.
+class Landscape {
+public:
+    explicit Landscape(Engine& engine);
+    ~Landscape();
+    void SetOptionA(bool) {}
+    bool LoadTerrain(const std::string& path, bool);
+    void SetOptionB(float) {}
+    void SetTexture(int textureId, int, int, int, int, int);
+    void SetColourOption(bool, float, float, float) {}
+    void SetDetailTexture(int textureId);
+    void SetDetailScale(bool, float repeatX, float repeatZ);
+    void SetOptionC(int) {}
+    void SetMaterial(int, bool) {}
+    void SetWaterTexture(int textureId);
+    void SetWaterSize(float size);
+    void EnableWater(bool on);
+    void SetWaterHeight(float height);
+    void SetWaterOptions(bool, bool, float, float, float, float, float) {}
+    void AnimateWater(float du, float dv, float);
+    void Render(int, int);
+    void RenderWater(bool);
+    float GetHeight(float x, float z) const;
+    // Degrees; rising from the first point toward the second is positive.
+    float GetSlopeAngle(float x1, float z1, float x2, float z2) const;
+    void Unload();
+    bool loaded() const { return cols_ > 0; }
+    bool waterEnabled() const { return waterOn_; }
+    float waterHeight() const { return waterHeight_; }
+
+private:
+    Engine& engine_;
+    int cols_ = 0, rows_ = 0;
+    float originX_ = 0, originZ_ = 0, cellX_ = 1, cellZ_ = 1;
+    std::vector<float> heights_;
+    uint32_t terrainGeometry_ = 0, waterGeometry_ = 0;
+    int colourTex_ = 0, detailTex_ = 0, waterTex_ = 0;
+    float detailRepeatX_ = 48, detailRepeatZ_ = 16;
+    bool waterOn_ = false;
+    float waterHeight_ = 0, waterSize_ = 128, waterU_ = 0, waterV_ = 0;
+};
+
+// A texture sheet: named rectangles on a texture, and for font sheets the
+// glyph of each character (format in docs/formats.md).
+class BitmapParts {
+public:
+    struct Part {
+        std::string name;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    struct Glyph {
+        int x = 0, y = 0, w = 0, h = 0;
+        float advance = 0, offsetX = 0, offsetY = 0;
+    };
+    bool LoadXml(const std::string& path);
+    void SetTexture(int textureId) { texture_ = textureId; }
+    int texture() const { return texture_; }
+    // Index of the part, or -1.
+    int FindPart(const std::string& name) const;
+    const std::vector<Part>& parts() const { return parts_; }
+    const Glyph* FindGlyph(uint32_t codepoint) const;
+    float lineHeight() const { return lineHeight_; }
+
+private:
+    int texture_ = 0;
+    std::vector<Part> parts_;
+    std::map<uint32_t, Glyph> glyphs_;
+    float lineHeight_ = 0;
+};
+
+class Screen2D {
+public:
+    explicit Screen2D(Engine& engine) : engine_(engine) {}
+    void BeginDraw();
+    void EndDraw();
+    void SetMode(int mode);
+    // The game passes (2, 5, true) for the brightening haze and (6, 5, true)
+    // for ordinary translucent layers.
+    void SetBlending(int a, int b, bool);
+    void DrawFilledBox(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2,
+                       int32_t c3, int32_t c4);
+    void DrawTexture(int textureId, float x1, float y1, float x2, float y2, int32_t c1,
+                     int32_t c2, int32_t c3, int32_t c4, float u1 = 0, float v1 = 0,
+                     float u2 = 1, float v2 = 1);
+    // Draws texOver while the pointer is inside the rectangle, else texNormal;
+    // non-zero while the pointer is inside.
+    int DrawButton(int texOver, int texNormal, float x1, float y1, float x2, float y2);
+    void DrawSheetPart(const BitmapParts& sheet, int index, float x, float y, float scaleX,
+                       float scaleY, int32_t c1, int32_t c2, int32_t c3, int32_t c4);
+    void DrawSheetText(float x, float y, const BitmapParts& sheet, const std::string& text,
+                       float scaleX, float scaleY, float alpha, float spacing, int, int);
+    void DrawCircle(float x, float y, float radius, int segments, int32_t colour);
+    void DrawFilledCircle(float x, float y, float radius, int segments, int32_t colour);
+    bool ProjectPoint(const Vec3& point, float& sx, float& sy, bool);
+
+private:
+    Engine& engine_;
+    int mode_ = 5;
+    BlendState blend_;
+};
+
+class Text2D {
+public:
+    explicit Text2D(Engine& engine);
+    ~Text2D();
+    // Builds a font atlas from a TrueType font of the system; face names that
+    // are not installed fall back to DejaVu Sans.
+    int CreateFont(const std::string& name, const std::string& face, int size, bool bold,
+                   bool underline, bool italic, bool);
+    void BeginText() {}
+    void DrawText(const std::string& text, float x, float y, int32_t colour,
+                  const std::string& fontName);
+    void EndText() {}
+
+    struct FontAtlas;
+
+private:
+    Engine& engine_;
+    std::map<std::string, std::unique_ptr<FontAtlas>> fonts_;
+};
+
+class Input {
+public:
+    explicit Input(Engine& engine) : engine_(engine) {}
+    bool IsKeyPressed(int scanCode) const;
+    // Movement since the previous query, then buttons 1..3 and the wheel.
+    void GetMouseMove(int& dx, int& dy, int16_t& b1, int16_t& b2, int16_t& b3, int& wheel);
+    // Pointer in window pixels and button 1.
+    void GetMouseState(int& x, int& y, int16_t& b1);
+    void SetSensitivity(float) {}
+    // Puts the pointer back on the window centre.
+    void CentreCursor();
+
+private:
+    Engine& engine_;
+    int consumedRelX_ = 0, consumedRelY_ = 0;
+};
+
+// SDL scancode for a DirectInput scan code, or -1.
+int SdlScancodeFor(int directInputScanCode);
+
+}  // namespace tv

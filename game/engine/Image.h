@@ -1,0 +1,32 @@
+// Decoding of the picture formats the game ships: DDS (uncompressed 32-bit,
+// 24-bit and DXT1/3/5), BMP, JPG and PNG.
+#pragma once
+
+#include "engine/Renderer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;   // RGBA8, rows top to bottom (always filled)
+    bool hadAlpha = false;       // the file carries an alpha channel
+};
+
+// Decodes the file into RGBA8 (DXT blocks are decompressed). On failure
+// returns false and a one-line reason.
+bool LoadImageFile(const std::string& path, Image& out, std::string& error);
+bool LoadImageMemory(const uint8_t* data, size_t size, const std::string& nameForErrors,
+                     Image& out, std::string& error);
+
+// Applies a colour key: kColourKeyOwnAlpha keeps alpha, kColourKeyOpaque forces
+// alpha 255, kColourKeyBlack makes pure black transparent (and keeps the rest
+// opaque).
+void ApplyColourKey(Image& image, int32_t colourKey);
+
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba);
+
+}  // namespace tv

@@ -1,0 +1,150 @@
+// The drawing and platform backend behind the engine facade.
+//
+// The facade (Engine.h) keeps every piece of game-visible state: texture and
+// material registries, meshes with their transforms, camera, fog, terrain
+// heights, sheets, input mapping. A backend only turns finished geometry into
+// pixels and reports raw window/input events. Two backends exist side by side:
+// gl/ (SDL2 + OpenGL 3.3 core through libepoxy) and headless/ (draws nothing,
+// counts calls). Tests and the simulation tool choose; the game uses gl.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+// One vertex of 3D geometry: position, two texture coordinate sets
+// (colour map and detail map) and a per-vertex colour multiplier.
+struct Vertex3D {
+    float x, y, z;
+    float u0, v0;
+    float u1, v1;
+    float r, g, b, a;
+};
+
+// One vertex of 2D geometry in window pixels (origin top left, y down).
+struct Vertex2D {
+    float x, y;
+    float u, v;
+    float r, g, b, a;
+};
+
+// Blend factors use the Direct3D numbering the game code passes around:
+// 1 zero, 2 one, 3 src colour, 4 inv src colour, 5 src alpha,
+// 6 inv src alpha, 7 dest alpha, 8 inv dest alpha, 9 dest colour,
+// 10 inv dest colour.
+struct BlendState {
+    bool enabled = true;
+    int src = 5;
+    int dst = 6;
+};
+
+// Everything a backend needs to draw one batch of 3D triangles.
+struct DrawState3D {
+    std::array<float, 16> model{};   // column-major model matrix
+    std::array<float, 4> tint{1, 1, 1, 1};
+    uint32_t texture0 = 0;           // backend texture handle, 0 = untextured
+    uint32_t texture1 = 0;           // detail texture multiplied in, 0 = none
+    float uvOffsetU = 0, uvOffsetV = 0;       // texture shift of layer 0
+    float uv1ScaleU = 1, uv1ScaleV = 1;       // tiling of layer 1
+    BlendState blend;
+    bool alphaTest = false;
+    float alphaRef = 0;              // 0..1; texels with alpha below are discarded
+    bool depthWrite = true;
+    bool depthTest = true;
+    bool fog = false;
+};
+
+struct FogParams {
+    bool enabled = false;
+    float start = 60, end = 100;
+    float r = 1, g = 1, b = 1;
+};
+
+struct WindowRequest {
+    std::string title;
+    int width = 800, height = 600;   // client area / display mode
+    bool fullScreen = false;
+    int colourDepth = 32;
+    float gamma = 1.0f;
+    bool vsync = true;
+};
+
+// Raw input as the backend last saw it. Keys are indexed by SDL scancode.
+struct InputSnapshot {
+    std::array<bool, 512> keys{};
+    int mouseX = 0, mouseY = 0;      // pointer in window pixels
+    int relX = 0, relY = 0;          // motion accumulated since the last pump
+    bool button[3] = {false, false, false};
+    int wheel = 0;
+    bool quitRequested = false;      // window closed
+};
+
+enum class CompressedFormat { DXT1, DXT3, DXT5 };
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Window / display.
+    virtual bool Open(const WindowRequest& request) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void GetDisplaySize(int& width, int& height, int& depth) const = 0;
+    // Screen position and size of the window's client area (for centring and
+    // for the cursor warp); full screen reports 0, 0.
+    virtual void GetWindowRect(int& x, int& y, int& w, int& h) const = 0;
+    virtual void GetDesktopSize(int& w, int& h) const = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual void SetGamma(float gamma) = 0;
+
+    // Textures. Pixels are RGBA8, rows top to bottom.
+    virtual uint32_t CreateTexture(int width, int height, const uint8_t* rgba) = 0;
+    // Block-compressed levels, largest first, each tightly packed.
+    virtual uint32_t CreateCompressedTexture(CompressedFormat format, int width, int height,
+                                             const std::vector<std::vector<uint8_t>>& levels) = 0;
+    virtual void DestroyTexture(uint32_t handle) = 0;
+
+    // Static or rarely changed geometry (billboard quads, terrain, water, sky).
+    virtual uint32_t CreateGeometry(const std::vector<Vertex3D>& vertices,
+                                    const std::vector<uint32_t>& indices) = 0;
+    virtual void UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& vertices) = 0;
+    virtual void DestroyGeometry(uint32_t handle) = 0;
+
+    // Frame.
+    virtual void Clear(float r, float g, float b, float a) = 0;
+    virtual void Present() = 0;
+
+    // 3D. Matrices are column-major, OpenGL clip conventions.
+    virtual void SetViewProjection(const std::array<float, 16>& view,
+                                   const std::array<float, 16>& projection) = 0;
+    virtual void SetFog(const FogParams& fog) = 0;
+    virtual void DrawGeometry(uint32_t geometry, const DrawState3D& state) = 0;
+
+    // 2D, in window pixels. Triangles, three vertices each.
+    virtual void Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
+                        const BlendState& blend) = 0;
+
+    // Events and input.
+    virtual void PumpEvents(InputSnapshot& input) = 0;
+    virtual void WarpMouse(int x, int y) = 0;
+    virtual void ShowCursor(bool show) = 0;
+
+    // Pixels of the last finished frame (RGBA8, rows top to bottom); false
+    // when the backend has no pixels (headless).
+    virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+
+    // Counters for tests and the debug overlay.
+    virtual int DrawCallCount() const = 0;   // since the last Clear
+    virtual int LiveTextureCount() const = 0;
+    virtual int LiveGeometryCount() const = 0;
+};
+
+// Factories; each lives in its own backend folder.
+std::unique_ptr<Renderer> CreateGlRenderer();
+std::unique_ptr<Renderer> CreateHeadlessRenderer();
+
+}  // namespace tv

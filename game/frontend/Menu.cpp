@@ -1,0 +1,60 @@
+#include "frontend/Menu.h"
+
+#include "shell/MainForm.h"
+
+namespace grumlet {
+
+// The menu screens arrive with their own work. Until then each screen shows a
+// plain frame and moves on the way a player would expect: the intro ends at
+// once, the main menu starts the campaign, paused play resumes.
+
+namespace {
+void PlainFrame(TMainForm& game) {
+    game.Engine->Clear(0);
+    game.Engine->RenderToScreen();
+}
+}  // namespace
+
+void IntroFrame(TMainForm& game) { game.GameState = 3; }
+void MainMenuFrame(TMainForm& game) {
+    PlainFrame(game);
+    game.GameState = 11;
+}
+void PauseMenuFrame(TMainForm& game) {
+    PlainFrame(game);
+    game.GameState = 2;
+}
+void GameOverFrame(TMainForm& game) {
+    PlainFrame(game);
+    game.GameState = 0;
+}
+void LoadingScreenFrame(TMainForm& game) { PlainFrame(game); }
+void CreditsFrame(TMainForm& game) {
+    PlainFrame(game);
+    game.GameState = 0;
+}
+void WorldMapFrame(TMainForm& game, int) {
+    PlainFrame(game);
+    game.GameState = 1;
+}
+
+void DrawImageId(TMainForm& game, int textureId, int32_t colour, float cx, float cy, float w,
+                 float h) {
+    game.Screen2D->DrawTexture(textureId, cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, colour,
+                               colour, colour, colour, 0, 0, 1, 1);
+}
+void DrawImage(TMainForm& game, const std::string& name, int32_t colour, float cx, float cy,
+               float w, float h) {
+    DrawImageId(game, game.Globals->GetTex(name), colour, cx, cy, w, h);
+}
+bool Button(TMainForm& game, const std::string& name, float cx, float cy, float w, float h) {
+    return game.Screen2D->DrawButton(game.Globals->GetTex(name + "1"),
+                                     game.Globals->GetTex(name + "0"),
+                                     RoundHalfEven(cx - w / 2), RoundHalfEven(cy - h / 2),
+                                     RoundHalfEven(cx + w / 2), RoundHalfEven(cy + h / 2)) != 0;
+}
+bool SquareButton(TMainForm& game, const std::string& name, float cx, float cy, float size) {
+    return Button(game, name, cx, cy, size, size);
+}
+
+}  // namespace grumlet

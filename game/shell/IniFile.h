@@ -1,0 +1,51 @@
+// Read-only INI files with the game's rules: sections and keys are matched
+// ignoring letter case, the first occurrence of a key wins, a missing file,
+// section or key or a value that does not parse gives the caller's default,
+// and decimals always use '.' whatever the system locale.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace grumlet {
+
+class IniFile {
+public:
+    IniFile() = default;
+    // Reads the file; a missing or unreadable file leaves the object empty.
+    explicit IniFile(const std::string& path);
+    static IniFile FromString(const std::string& text);
+
+    bool loaded() const { return loaded_; }
+    bool HasSection(const std::string& section) const;
+    std::optional<std::string> Value(const std::string& section, const std::string& key) const;
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+    int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
+    float ReadFloat(const std::string& section, const std::string& key, float def) const;
+    // Section names in file order.
+    const std::vector<std::string>& Sections() const { return sectionOrder_; }
+
+private:
+    void Parse(const std::string& text);
+    bool loaded_ = false;
+    std::map<std::string, std::map<std::string, std::string>> values_;  // lower-cased
+    std::vector<std::string> sectionOrder_;
+};
+
+// Strict number parsing used for INI values: the whole text must be a number.
+std::optional<int32_t> ParseInteger(const std::string& text);
+std::optional<double> ParseDecimal(const std::string& text);
+
+// Round to nearest, halves to even (the game's rounding everywhere).
+int32_t RoundHalfEven(double value);
+
+// Decimal text of a float in general format with up to `digits` significant
+// digits, '.' as separator, no trailing zeros ("1", "0.5", "1.2345").
+std::string FormatGeneral(double value, int digits = 15);
+
+}  // namespace grumlet

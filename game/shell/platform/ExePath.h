@@ -1,0 +1,10 @@
+// The folder of the running executable, ending in '/'.
+#pragma once
+
+#include <string>
+
+namespace grumlet {
+
+std::string ExecutableDir();
+
+}  // namespace grumlet

@@ -82,6 +82,8 @@ bool Engine::InitWindowed(int clientWidth, int clientHeight, bool) {
     return renderer_->Open(req);
 }
 
+void Engine::SetGamma(float gamma) { renderer_->SetGamma(gamma); }
+
 bool Engine::IsDisplayOpen() const { return renderer_->IsOpen(); }
 
 void Engine::GetVideoMode(int& width, int& height, int& depth) const {

@@ -84,6 +84,8 @@ public:
     // A window with the given client size centred on the desktop.
     bool InitWindowed(int clientWidth, int clientHeight, bool);
     bool IsDisplayOpen() const;
+    // Display gamma (1 = unchanged); full screen takes it from InitFullScreen.
+    void SetGamma(float gamma);
     void GetVideoMode(int& width, int& height, int& depth) const;
     // Screen position and size of the window's client area.
     void GetWindowRect(int& x, int& y, int& w, int& h) const;
@@ -418,8 +420,9 @@ public:
     void BeginDraw();
     void EndDraw();
     void SetMode(int mode);
-    // The game passes (2, 5, true) for the brightening haze and (6, 5, true)
-    // for ordinary translucent layers.
+    // The game passes (2, 5, true) for the haze and (6, 5, true) for ordinary
+    // translucent layers; both blend by the source alpha (the haze fades into
+    // its colour as its alpha rises).
     void SetBlending(int a, int b, bool);
     void DrawFilledBox(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2,
                        int32_t c3, int32_t c4);

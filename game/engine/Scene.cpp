@@ -85,22 +85,42 @@ void Mesh::MakeBillboard(int textureId, float width, float height, bool centred)
 
 void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, float z2,
                           float height, float base, float uRepeat, float vRepeat, float) {
-    // A flat band far behind the scene, tall enough to fill the view for every
-    // camera height the game allows.
+    // A band from y = base to base + height at the given depth, the texture
+    // repeated uRepeat times along x1..x2 and vRepeat times from top to
+    // bottom. The band continues far to both sides (repeating), and above and
+    // below it with the picture's top and bottom rows, so that the shell fills
+    // the background for every camera position.
     isSky = true;
     texture = textureId;
-    const float bottom = base - height;
-    const float top = base + height;
-    std::vector<Vertex3D> v = {
-        {x1, bottom, z1, 0, vRepeat * 2, 0, 0, 1, 1, 1, 1},
-        {x2, bottom, z2, uRepeat, vRepeat * 2, 0, 0, 1, 1, 1, 1},
-        {x2, top, z2, uRepeat, 0, 0, 0, 1, 1, 1, 1},
-        {x1, top, z1, 0, 0, 0, 0, 1, 1, 1, 1},
-    };
-    std::vector<uint32_t> idx = {0, 1, 2, 0, 2, 3};
+    if (x2 == x1) x2 = x1 + 1;
+    if (height <= 0) height = 1;
+    int texHeight = 256;
+    auto tex = engine_.textures.find(textureId);
+    if (tex != engine_.textures.end() && tex->second.height > 0) texHeight = tex->second.height;
+    const float inset = 0.5f / static_cast<float>(texHeight);   // keeps the far row out of the filter
+    const float uPerUnit = uRepeat / (x2 - x1);
+    const float margin = 2000.0f, reach = 400.0f;
+    const float left = x1 - margin, right = x2 + margin;
+    const float uLeft = (left - x1) * uPerUnit, uRight = (right - x1) * uPerUnit;
+    const float zLeft = z1 + (z2 - z1) * (left - x1) / (x2 - x1);
+    const float zRight = z1 + (z2 - z1) * (right - x1) / (x2 - x1);
+    const float top = base + height, vTop = inset, vBottom = vRepeat - inset;
+    // Four rows of vertices: far above, top, bottom, far below.
+    const float ys[4] = {top + reach, top, base, base - reach};
+    const float vs[4] = {vTop, vTop, vBottom, vBottom};
+    std::vector<Vertex3D> v;
+    for (int r = 0; r < 4; ++r) {
+        v.push_back({left, ys[r], zLeft, uLeft, vs[r], 0, 0, 1, 1, 1, 1});
+        v.push_back({right, ys[r], zRight, uRight, vs[r], 0, 0, 1, 1, 1, 1});
+    }
+    std::vector<uint32_t> idx;
+    for (uint32_t r = 0; r < 3; ++r) {
+        const uint32_t a = r * 2, b = a + 1, c = a + 2, d = a + 3;
+        idx.insert(idx.end(), {a, b, d, a, d, c});
+    }
     if (geometry_) engine_.renderer().DestroyGeometry(geometry_);
     geometry_ = engine_.renderer().CreateGeometry(v, idx);
-    triangles_ = 2;
+    triangles_ = 6;
 }
 
 void Mesh::Render() {

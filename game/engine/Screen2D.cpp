@@ -37,17 +37,13 @@ void Screen2D::BeginDraw() {}
 void Screen2D::EndDraw() {}
 void Screen2D::SetMode(int mode) { mode_ = mode; }
 
-void Screen2D::SetBlending(int a, int b, bool) {
-    // (2, 5): brighten toward the colour (additive); anything else: alpha.
+void Screen2D::SetBlending(int, int, bool) {
+    // Both codes the game uses blend by the source alpha: the haze fades the
+    // top of the screen into its colour as its alpha rises, the other layers
+    // are ordinary translucent layers.
     blend_.enabled = true;
-    if (a == 2) {
-        blend_.src = 5;
-        blend_.dst = 2;
-    } else {
-        blend_.src = 5;
-        blend_.dst = 6;
-    }
-    (void)b;
+    blend_.src = 5;
+    blend_.dst = 6;
 }
 
 void Screen2D::DrawFilledBox(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2,
@@ -210,24 +206,5 @@ const BitmapParts::Glyph* BitmapParts::FindGlyph(uint32_t codepoint) const {
     auto it = glyphs_.find(codepoint);
     return it == glyphs_.end() ? nullptr : &it->second;
 }
-
-// ---------------------------------------------------------------------------
-
-struct Text2D::FontAtlas {
-    int size = 10;
-};
-
-Text2D::Text2D(Engine& engine) : engine_(engine) {}
-Text2D::~Text2D() = default;
-
-int Text2D::CreateFont(const std::string& name, const std::string&, int size, bool, bool, bool,
-                       bool) {
-    auto atlas = std::make_unique<FontAtlas>();
-    atlas->size = size;
-    fonts_[name] = std::move(atlas);
-    return static_cast<int>(fonts_.size());
-}
-
-void Text2D::DrawText(const std::string&, float, float, int32_t, const std::string&) {}
 
 }  // namespace tv

@@ -1,11 +1,1003 @@
-// Placeholder until the OpenGL backend lands: a GL engine cannot open a display.
+// The OpenGL backend: an SDL2 window (or full screen) with an OpenGL 3.3 core
+// context through libepoxy.
+//
+// A frame is drawn into an off-screen framebuffer and copied to the window at
+// Present, with the display gamma applied on the way. This keeps the finished
+// frame readable for screenshots after it was shown, whatever the window
+// system does with its own buffers.
+//
+// Speed: one 3D program and one 2D program with their uniform locations looked
+// up once; GL state (program, textures, blending, depth switches, uniforms) is
+// only touched when it changes; consecutive 2D triangles with the same texture
+// and blending go out as one draw from one streaming buffer. Nothing is
+// allocated per draw once the buffers have grown to the frame's needs.
 #include "engine/Renderer.h"
 
-namespace tv {
+#include <SDL.h>
+#include <epoxy/gl.h>
 
-std::unique_ptr<Renderer> CreateGlRenderer() {
-    auto renderer = CreateHeadlessRenderer();
-    return renderer;
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace tv {
+namespace {
+
+constexpr const char* kVertex3D = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv0;
+layout(location = 2) in vec2 aUv1;
+layout(location = 3) in vec4 aColour;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform vec2 uUvOffset;
+uniform vec2 uUv1Scale;
+out vec2 vUv0;
+out vec2 vUv1;
+out vec4 vColour;
+out float vDepth;
+void main() {
+    vec4 eye = uView * (uModel * vec4(aPos, 1.0));
+    gl_Position = uProj * eye;
+    vUv0 = aUv0 + uUvOffset;
+    vUv1 = aUv1 * uUv1Scale;
+    vColour = aColour;
+    vDepth = -eye.z;
 }
+)";
+
+constexpr const char* kFragment3D = R"(#version 330 core
+in vec2 vUv0;
+in vec2 vUv1;
+in vec4 vColour;
+in float vDepth;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform vec4 uTint;
+uniform int uDetail;
+uniform float uAlphaRef;
+uniform int uFog;
+uniform vec3 uFogColour;
+uniform vec2 uFogRange;
+out vec4 outColour;
+void main() {
+    vec4 c = texture(uTex0, vUv0) * vColour * uTint;
+    if (uDetail != 0) c.rgb *= texture(uTex1, vUv1).rgb * 2.0;
+    if (c.a < uAlphaRef) discard;
+    if (uFog != 0) {
+        float f = clamp((uFogRange.y - vDepth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        c.rgb = mix(uFogColour, c.rgb, f);
+    }
+    outColour = c;
+}
+)";
+
+constexpr const char* kVertex2D = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+    vUv = aUv;
+    vColour = aColour;
+}
+)";
+
+constexpr const char* kFragment2D = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTex;
+out vec4 outColour;
+void main() { outColour = texture(uTex, vUv) * vColour; }
+)";
+
+// Copies the finished frame to the window with the display gamma.
+constexpr const char* kVertexPost = R"(#version 330 core
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentPost = R"(#version 330 core
+uniform sampler2D uFrame;
+uniform float uInvGamma;
+out vec4 outColour;
+void main() {
+    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
+    outColour = vec4(pow(c, vec3(uInvGamma)), 1.0);
+}
+)";
+
+GLenum BlendFactor(int d3d) {
+    switch (d3d) {
+        case 1: return GL_ZERO;
+        case 2: return GL_ONE;
+        case 3: return GL_SRC_COLOR;
+        case 4: return GL_ONE_MINUS_SRC_COLOR;
+        case 5: return GL_SRC_ALPHA;
+        case 6: return GL_ONE_MINUS_SRC_ALPHA;
+        case 7: return GL_DST_ALPHA;
+        case 8: return GL_ONE_MINUS_DST_ALPHA;
+        case 9: return GL_DST_COLOR;
+        case 10: return GL_ONE_MINUS_DST_COLOR;
+        case 11: return GL_SRC_ALPHA_SATURATE;
+        default: return GL_ONE;
+    }
+}
+
+GLuint Compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "GL shader error: %s\n", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::fprintf(stderr, "GL program error: %s\n", log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+struct Geometry {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    size_t vertexCount = 0;
+};
+
+class GlRenderer final : public Renderer {
+public:
+    ~GlRenderer() override { Close(); }
+
+    bool Open(const WindowRequest& request) override;
+    void Close() override;
+    bool IsOpen() const override { return context_ != nullptr; }
+    void GetDisplaySize(int& w, int& h, int& d) const override {
+        w = width_;
+        h = height_;
+        d = depth_;
+    }
+    void GetWindowRect(int& x, int& y, int& w, int& h) const override;
+    void GetDesktopSize(int& w, int& h) const override;
+    void SetTitle(const std::string& title) override {
+        title_ = title;
+        if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    }
+    void SetGamma(float gamma) override { gamma_ = gamma > 0.01f ? gamma : 1.0f; }
+
+    uint32_t CreateTexture(int width, int height, const uint8_t* rgba) override;
+    uint32_t CreateCompressedTexture(CompressedFormat format, int width, int height,
+                                     const std::vector<std::vector<uint8_t>>& levels) override;
+    void DestroyTexture(uint32_t handle) override;
+
+    uint32_t CreateGeometry(const std::vector<Vertex3D>& vertices,
+                            const std::vector<uint32_t>& indices) override;
+    void UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& vertices) override;
+    void DestroyGeometry(uint32_t handle) override;
+
+    void Clear(float r, float g, float b, float a) override;
+    void Present() override;
+
+    void SetViewProjection(const std::array<float, 16>& view,
+                           const std::array<float, 16>& projection) override {
+        view_ = view;
+        projection_ = projection;
+        viewDirty_ = true;
+    }
+    void SetFog(const FogParams& fog) override {
+        fog_ = fog;
+        fogDirty_ = true;
+    }
+    void DrawGeometry(uint32_t geometry, const DrawState3D& state) override;
+    void Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
+                const BlendState& blend) override;
+
+    void PumpEvents(InputSnapshot& input) override;
+    void WarpMouse(int x, int y) override;
+    void ShowCursor(bool show) override {
+        if (videoInit_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+    int DrawCallCount() const override { return drawCalls_; }
+    int LiveTextureCount() const override { return liveTextures_; }
+    int LiveGeometryCount() const override { return liveGeometry_; }
+
+private:
+    bool InitVideo();
+    bool CreateGlObjects();
+    bool MakeFrameTarget();
+    void Flush2D();
+    void UseProgram(GLuint program);
+    void BindTexture(int unit, GLuint texture);
+    void ApplyBlend(const BlendState& blend);
+    void SetDepth(bool test, bool write);
+    void AccumulateMotion(int x, int y);
+
+    // Window.
+    bool videoInit_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::string title_ = "Tamblewick";
+    int width_ = 0, height_ = 0, depth_ = 32;
+    bool fullScreen_ = false;
+    float gamma_ = 1.0f;
+
+    // Programs and their uniform locations.
+    GLuint program3D_ = 0, program2D_ = 0, programPost_ = 0;
+    struct {
+        GLint model, view, proj, uvOffset, uv1Scale, tint, detail, alphaRef, fog, fogColour,
+            fogRange;
+    } loc3D_{};
+    GLint locScreen_ = -1, locInvGamma_ = -1;
+
+    // Frame target.
+    GLuint frameBuffer_ = 0, frameColour_ = 0, frameDepth_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint whiteTexture_ = 0;
+    GLuint sampler2D_ = 0;   // clamped sampling for 2D pictures
+
+    // 2D batch.
+    GLuint vao2D_ = 0, vbo2D_ = 0;
+    size_t vbo2DCapacity_ = 0;
+    std::vector<Vertex2D> batch_;
+    GLuint batchTexture_ = 0;
+    BlendState batchBlend_;
+
+    // Geometry, indexed by handle - 1.
+    std::vector<Geometry> geometry_;
+    std::vector<uint32_t> freeGeometry_;
+
+    // Cached GL state.
+    GLuint currentProgram_ = 0;
+    GLuint boundTexture_[2] = {0, 0};
+    GLuint boundVao_ = 0;
+    int activeUnit_ = 0;
+    bool blendOn_ = false;
+    int blendSrc_ = -1, blendDst_ = -1;
+    bool depthTest_ = false, depthWrite_ = true;
+    bool sampler2DBound_ = false;
+
+    // Cached uniforms of the 3D program.
+    std::array<float, 16> lastModel_{};
+    std::array<float, 4> lastTint_{-1, -1, -1, -1};
+    float lastUvOffset_[2] = {-1e9f, -1e9f}, lastUv1Scale_[2] = {-1e9f, -1e9f};
+    int lastDetail_ = -1, lastFog_ = -1;
+    float lastAlphaRef_ = -2;
+    bool modelValid_ = false;
+
+    std::array<float, 16> view_{}, projection_{};
+    bool viewDirty_ = true;
+    FogParams fog_;
+    bool fogDirty_ = true;
+
+    // Input.
+    int lastMouseX_ = 0, lastMouseY_ = 0;
+    int pendingRelX_ = 0, pendingRelY_ = 0;
+
+    int drawCalls_ = 0;
+    int liveTextures_ = 0, liveGeometry_ = 0;
+};
+
+bool GlRenderer::InitVideo() {
+    if (videoInit_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL video could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    videoInit_ = true;
+    return true;
+}
+
+bool GlRenderer::Open(const WindowRequest& request) {
+    Close();
+    if (!InitVideo()) return false;
+    title_ = request.title.empty() ? title_ : request.title;
+    SetGamma(request.gamma);
+    fullScreen_ = request.fullScreen;
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);   // depth lives in the frame target
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    const int w = std::max(1, request.width), h = std::max(1, request.height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags);
+    if (!window_) {
+        std::fprintf(stderr, "The game window could not be created: %s\n", SDL_GetError());
+        Close();
+        return false;
+    }
+    if (fullScreen_) {
+        // The display mode closest to the request; the desktop's when none fits.
+        SDL_DisplayMode want{};
+        want.w = w;
+        want.h = h;
+        want.format = request.colourDepth == 16 ? SDL_PIXELFORMAT_RGB565 : 0;
+        SDL_DisplayMode got{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetClosestDisplayMode(display, &want, &got))
+            SDL_SetWindowDisplayMode(window_, &got);
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        std::fprintf(stderr, "OpenGL 3.3 is not available: %s\n", SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (epoxy_gl_version() < 33) {
+        std::fprintf(stderr, "OpenGL 3.3 is not available (found %d.%d)\n",
+                     epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        Close();
+        return false;
+    }
+    // Vsync; adaptive or none where the driver refuses it.
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(-1);
+
+    SDL_ShowWindow(window_);
+    if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    if (width_ <= 0 || height_ <= 0) {
+        width_ = w;
+        height_ = h;
+    }
+    depth_ = request.colourDepth == 16 ? 16 : 32;
+
+    if (!CreateGlObjects()) {
+        std::fprintf(stderr, "OpenGL objects could not be created\n");
+        Close();
+        return false;
+    }
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    lastMouseX_ = mx;
+    lastMouseY_ = my;
+    return true;
+}
+
+bool GlRenderer::CreateGlObjects() {
+    program3D_ = Link(kVertex3D, kFragment3D);
+    program2D_ = Link(kVertex2D, kFragment2D);
+    programPost_ = Link(kVertexPost, kFragmentPost);
+    if (!program3D_ || !program2D_ || !programPost_) return false;
+
+    loc3D_.model = glGetUniformLocation(program3D_, "uModel");
+    loc3D_.view = glGetUniformLocation(program3D_, "uView");
+    loc3D_.proj = glGetUniformLocation(program3D_, "uProj");
+    loc3D_.uvOffset = glGetUniformLocation(program3D_, "uUvOffset");
+    loc3D_.uv1Scale = glGetUniformLocation(program3D_, "uUv1Scale");
+    loc3D_.tint = glGetUniformLocation(program3D_, "uTint");
+    loc3D_.detail = glGetUniformLocation(program3D_, "uDetail");
+    loc3D_.alphaRef = glGetUniformLocation(program3D_, "uAlphaRef");
+    loc3D_.fog = glGetUniformLocation(program3D_, "uFog");
+    loc3D_.fogColour = glGetUniformLocation(program3D_, "uFogColour");
+    loc3D_.fogRange = glGetUniformLocation(program3D_, "uFogRange");
+    glUseProgram(program3D_);
+    glUniform1i(glGetUniformLocation(program3D_, "uTex0"), 0);
+    glUniform1i(glGetUniformLocation(program3D_, "uTex1"), 1);
+    locScreen_ = glGetUniformLocation(program2D_, "uScreen");
+    glUseProgram(program2D_);
+    glUniform1i(glGetUniformLocation(program2D_, "uTex"), 0);
+    locInvGamma_ = glGetUniformLocation(programPost_, "uInvGamma");
+    glUseProgram(programPost_);
+    glUniform1i(glGetUniformLocation(programPost_, "uFrame"), 0);
+    glUseProgram(0);
+    currentProgram_ = 0;
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenSamplers(1, &sampler2D_);
+    glSamplerParameteri(sampler2D_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler2D_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler2D_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler2D_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &vao2D_);
+    glGenBuffers(1, &vbo2D_);
+    glBindVertexArray(vao2D_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo2D_);
+    vbo2DCapacity_ = 4096;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo2DCapacity_ * sizeof(Vertex2D)),
+                 nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, r)));
+    glBindVertexArray(0);
+    boundVao_ = 0;
+    batch_.reserve(4096);
+
+    if (!MakeFrameTarget()) return false;
+
+    glDisable(GL_CULL_FACE);   // mirrored billboards turn their back to the camera
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_DEPTH_TEST);
+    depthTest_ = false;
+    glDepthMask(GL_TRUE);
+    depthWrite_ = true;
+    glDisable(GL_BLEND);
+    blendOn_ = false;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlRenderer::MakeFrameTarget() {
+    glGenTextures(1, &frameColour_);
+    glBindTexture(GL_TEXTURE_2D, frameColour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &frameDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &frameBuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return complete;
+}
+
+void GlRenderer::Close() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        for (const Geometry& g : geometry_) {
+            if (g.vao) glDeleteVertexArrays(1, &g.vao);
+            if (g.vbo) glDeleteBuffers(1, &g.vbo);
+            if (g.ibo) glDeleteBuffers(1, &g.ibo);
+        }
+        // Textures still registered go with the context.
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    geometry_.clear();
+    freeGeometry_.clear();
+    batch_.clear();
+    liveGeometry_ = 0;
+    liveTextures_ = 0;
+    program3D_ = program2D_ = programPost_ = 0;
+    frameBuffer_ = frameColour_ = frameDepth_ = 0;
+    whiteTexture_ = sampler2D_ = emptyVao_ = vao2D_ = vbo2D_ = 0;
+    currentProgram_ = 0;
+    boundTexture_[0] = boundTexture_[1] = 0;
+    boundVao_ = 0;
+    activeUnit_ = 0;
+    blendSrc_ = blendDst_ = -1;
+    modelValid_ = false;
+    lastTint_ = {-1, -1, -1, -1};
+    lastDetail_ = lastFog_ = -1;
+    lastAlphaRef_ = -2;
+    lastUvOffset_[0] = lastUvOffset_[1] = lastUv1Scale_[0] = lastUv1Scale_[1] = -1e9f;
+    viewDirty_ = fogDirty_ = true;
+    sampler2DBound_ = false;
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoInit_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInit_ = false;
+    }
+}
+
+void GlRenderer::GetWindowRect(int& x, int& y, int& w, int& h) const {
+    x = y = 0;
+    w = width_;
+    h = height_;
+    if (window_ && !fullScreen_) SDL_GetWindowPosition(window_, &x, &y);
+}
+
+void GlRenderer::GetDesktopSize(int& w, int& h) const {
+    w = h = 0;
+    const bool started = videoInit_ || SDL_WasInit(SDL_INIT_VIDEO);
+    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        w = mode.w;
+        h = mode.h;
+    }
+    if (!started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---------------------------------------------------------------------------
+// Textures and geometry
+
+void GlRenderer::BindTexture(int unit, GLuint texture) {
+    if (boundTexture_[unit] == texture) return;
+    if (activeUnit_ != unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        activeUnit_ = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    boundTexture_[unit] = texture;
+}
+
+uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
+    if (!context_ || width <= 0 || height <= 0 || !rgba) return 0;
+    Flush2D();
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    BindTexture(0, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    ++liveTextures_;
+    return tex;
+}
+
+uint32_t GlRenderer::CreateCompressedTexture(CompressedFormat format, int width, int height,
+                                             const std::vector<std::vector<uint8_t>>& levels) {
+    if (!context_ || levels.empty() || width <= 0 || height <= 0) return 0;
+    if (!epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")) return 0;
+    Flush2D();
+    const GLenum internal = format == CompressedFormat::DXT1   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+                            : format == CompressedFormat::DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+                                                               : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    BindTexture(0, tex);
+    int w = width, h = height;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), internal, w, h, 0,
+                               static_cast<GLsizei>(levels[i].size()), levels[i].data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - 1));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    levels.size() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &tex);
+        boundTexture_[0] = 0;
+        return 0;
+    }
+    ++liveTextures_;
+    return tex;
+}
+
+void GlRenderer::DestroyTexture(uint32_t handle) {
+    if (!context_ || !handle) return;
+    Flush2D();
+    const GLuint tex = handle;
+    for (GLuint& b : boundTexture_)
+        if (b == tex) b = 0;
+    glDeleteTextures(1, &tex);
+    --liveTextures_;
+}
+
+uint32_t GlRenderer::CreateGeometry(const std::vector<Vertex3D>& vertices,
+                                    const std::vector<uint32_t>& indices) {
+    if (!context_) return 0;
+    Flush2D();
+    Geometry g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    boundVao_ = g.vao;
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex3D)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    const auto attrib = [](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
+                              reinterpret_cast<void*>(offset));
+    };
+    attrib(0, 3, offsetof(Vertex3D, x));
+    attrib(1, 2, offsetof(Vertex3D, u0));
+    attrib(2, 2, offsetof(Vertex3D, u1));
+    attrib(3, 4, offsetof(Vertex3D, r));
+    g.indexCount = static_cast<GLsizei>(indices.size());
+    g.vertexCount = vertices.size();
+    uint32_t handle;
+    if (!freeGeometry_.empty()) {
+        handle = freeGeometry_.back();
+        freeGeometry_.pop_back();
+        geometry_[handle - 1] = g;
+    } else {
+        geometry_.push_back(g);
+        handle = static_cast<uint32_t>(geometry_.size());
+    }
+    ++liveGeometry_;
+    return handle;
+}
+
+void GlRenderer::UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& vertices) {
+    if (!context_ || handle == 0 || handle > geometry_.size()) return;
+    Geometry& g = geometry_[handle - 1];
+    if (!g.vao) return;
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex3D));
+    if (vertices.size() == g.vertexCount)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    else
+        glBufferData(GL_ARRAY_BUFFER, bytes, vertices.data(), GL_STATIC_DRAW);
+    g.vertexCount = vertices.size();
+}
+
+void GlRenderer::DestroyGeometry(uint32_t handle) {
+    if (!context_ || handle == 0 || handle > geometry_.size()) return;
+    Geometry& g = geometry_[handle - 1];
+    if (!g.vao) return;
+    if (boundVao_ == g.vao) {
+        glBindVertexArray(0);
+        boundVao_ = 0;
+    }
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    g = Geometry{};
+    freeGeometry_.push_back(handle);
+    --liveGeometry_;
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+void GlRenderer::UseProgram(GLuint program) {
+    if (currentProgram_ == program) return;
+    glUseProgram(program);
+    currentProgram_ = program;
+}
+
+void GlRenderer::ApplyBlend(const BlendState& blend) {
+    if (!blend.enabled) {
+        if (blendOn_) {
+            glDisable(GL_BLEND);
+            blendOn_ = false;
+        }
+        return;
+    }
+    if (!blendOn_) {
+        glEnable(GL_BLEND);
+        blendOn_ = true;
+    }
+    if (blend.src != blendSrc_ || blend.dst != blendDst_) {
+        // The frame's own alpha stays opaque whatever the colour blending does.
+        glBlendFuncSeparate(BlendFactor(blend.src), BlendFactor(blend.dst), GL_ZERO, GL_ONE);
+        blendSrc_ = blend.src;
+        blendDst_ = blend.dst;
+    }
+}
+
+void GlRenderer::SetDepth(bool test, bool write) {
+    if (test != depthTest_) {
+        if (test)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        depthTest_ = test;
+    }
+    if (write != depthWrite_) {
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        depthWrite_ = write;
+    }
+}
+
+void GlRenderer::Clear(float r, float g, float b, float a) {
+    drawCalls_ = 0;
+    if (!context_) return;
+    batch_.clear();
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    glViewport(0, 0, width_, height_);
+    SetDepth(depthTest_, true);
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Present() {
+    if (!context_) return;
+    Flush2D();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    int dw = width_, dh = height_;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    glViewport(0, 0, dw, dh);
+    if (std::fabs(gamma_ - 1.0f) < 1e-3f && dw == width_ && dh == height_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    } else {
+        SetDepth(false, depthWrite_);
+        ApplyBlend(BlendState{false, 5, 6});
+        UseProgram(programPost_);
+        glUniform1f(locInvGamma_, 1.0f / gamma_);
+        if (sampler2DBound_) {
+            glBindSampler(0, 0);
+            sampler2DBound_ = false;
+        }
+        BindTexture(0, frameColour_);
+        glBindVertexArray(emptyVao_);
+        boundVao_ = emptyVao_;
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        BindTexture(0, 0);
+    }
+    SDL_GL_SwapWindow(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    glViewport(0, 0, width_, height_);
+}
+
+void GlRenderer::DrawGeometry(uint32_t handle, const DrawState3D& s) {
+    ++drawCalls_;
+    if (!context_ || handle == 0 || handle > geometry_.size()) return;
+    const Geometry& g = geometry_[handle - 1];
+    if (!g.vao || g.indexCount == 0) return;
+    Flush2D();
+    UseProgram(program3D_);
+    if (viewDirty_) {
+        glUniformMatrix4fv(loc3D_.view, 1, GL_FALSE, view_.data());
+        glUniformMatrix4fv(loc3D_.proj, 1, GL_FALSE, projection_.data());
+        viewDirty_ = false;
+    }
+    if (fogDirty_) {
+        glUniform3f(loc3D_.fogColour, fog_.r, fog_.g, fog_.b);
+        glUniform2f(loc3D_.fogRange, fog_.start, fog_.end);
+        fogDirty_ = false;
+    }
+    if (!modelValid_ || s.model != lastModel_) {
+        glUniformMatrix4fv(loc3D_.model, 1, GL_FALSE, s.model.data());
+        lastModel_ = s.model;
+        modelValid_ = true;
+    }
+    if (s.tint != lastTint_) {
+        glUniform4fv(loc3D_.tint, 1, s.tint.data());
+        lastTint_ = s.tint;
+    }
+    if (s.uvOffsetU != lastUvOffset_[0] || s.uvOffsetV != lastUvOffset_[1]) {
+        glUniform2f(loc3D_.uvOffset, s.uvOffsetU, s.uvOffsetV);
+        lastUvOffset_[0] = s.uvOffsetU;
+        lastUvOffset_[1] = s.uvOffsetV;
+    }
+    const int detail = s.texture1 ? 1 : 0;
+    if (detail != lastDetail_) {
+        glUniform1i(loc3D_.detail, detail);
+        lastDetail_ = detail;
+    }
+    if (detail && (s.uv1ScaleU != lastUv1Scale_[0] || s.uv1ScaleV != lastUv1Scale_[1])) {
+        glUniform2f(loc3D_.uv1Scale, s.uv1ScaleU, s.uv1ScaleV);
+        lastUv1Scale_[0] = s.uv1ScaleU;
+        lastUv1Scale_[1] = s.uv1ScaleV;
+    }
+    const float alphaRef = s.alphaTest ? s.alphaRef : -1.0f;
+    if (alphaRef != lastAlphaRef_) {
+        glUniform1f(loc3D_.alphaRef, alphaRef);
+        lastAlphaRef_ = alphaRef;
+    }
+    const int fog = s.fog && fog_.enabled ? 1 : 0;
+    if (fog != lastFog_) {
+        glUniform1i(loc3D_.fog, fog);
+        lastFog_ = fog;
+    }
+    if (sampler2DBound_) {
+        glBindSampler(0, 0);
+        sampler2DBound_ = false;
+    }
+    BindTexture(0, s.texture0 ? s.texture0 : whiteTexture_);
+    if (detail) BindTexture(1, s.texture1);
+    ApplyBlend(s.blend);
+    SetDepth(s.depthTest, s.depthWrite);
+    if (boundVao_ != g.vao) {
+        glBindVertexArray(g.vao);
+        boundVao_ = g.vao;
+    }
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
+                        const BlendState& blend) {
+    ++drawCalls_;
+    if (!context_ || count <= 0 || !vertices) return;
+    const GLuint tex = texture ? texture : whiteTexture_;
+    if (!batch_.empty() &&
+        (tex != batchTexture_ || blend.enabled != batchBlend_.enabled ||
+         blend.src != batchBlend_.src || blend.dst != batchBlend_.dst))
+        Flush2D();
+    batchTexture_ = tex;
+    batchBlend_ = blend;
+    batch_.insert(batch_.end(), vertices, vertices + count);
+}
+
+void GlRenderer::Flush2D() {
+    if (batch_.empty() || !context_) return;
+    UseProgram(program2D_);
+    glUniform2f(locScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    if (boundVao_ != vao2D_) {
+        glBindVertexArray(vao2D_);
+        boundVao_ = vao2D_;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo2D_);
+    const size_t bytes = batch_.size() * sizeof(Vertex2D);
+    if (batch_.size() > vbo2DCapacity_) {
+        vbo2DCapacity_ = std::max(batch_.size(), vbo2DCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo2DCapacity_ * sizeof(Vertex2D)),
+                     nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for the last draw.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo2DCapacity_ * sizeof(Vertex2D)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
+    BindTexture(0, batchTexture_);
+    if (!sampler2DBound_) {
+        glBindSampler(0, sampler2D_);
+        sampler2DBound_ = true;
+    }
+    ApplyBlend(batchBlend_);
+    SetDepth(false, depthWrite_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    batch_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void GlRenderer::AccumulateMotion(int x, int y) {
+    pendingRelX_ += x - lastMouseX_;
+    pendingRelY_ += y - lastMouseY_;
+    lastMouseX_ = x;
+    lastMouseY_ = y;
+}
+
+void GlRenderer::PumpEvents(InputSnapshot& input) {
+    input.relX = 0;
+    input.relY = 0;
+    input.wheel = 0;
+    if (!videoInit_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: input.quitRequested = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quitRequested = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.keys.fill(false);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const int sc = e.key.keysym.scancode;
+                if (sc >= 0 && sc < static_cast<int>(input.keys.size()))
+                    input.keys[static_cast<size_t>(sc)] = e.type == SDL_KEYDOWN;
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                // Relative motion comes from positions, so a warp (which
+                // moves the last position too) adds nothing.
+                AccumulateMotion(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                              : e.button.button == SDL_BUTTON_RIGHT ? 1
+                              : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                     : -1;
+                if (b >= 0) input.button[b] = down;
+                AccumulateMotion(e.button.x, e.button.y);
+                break;
+            }
+            case SDL_MOUSEWHEEL: input.wheel += e.wheel.y * 120; break;
+            default: break;
+        }
+    }
+    input.relX = pendingRelX_;
+    input.relY = pendingRelY_;
+    pendingRelX_ = pendingRelY_ = 0;
+    input.mouseX = lastMouseX_;
+    input.mouseY = lastMouseY_;
+}
+
+void GlRenderer::WarpMouse(int x, int y) {
+    if (!window_) return;
+    // Motion that happened before the warp still counts; take it out of the
+    // queue first so that it is measured from the old position.
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n;
+    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION)) > 0)
+        for (int i = 0; i < n; ++i) AccumulateMotion(events[i].motion.x, events[i].motion.y);
+    SDL_WarpMouseInWindow(window_, x, y);
+    lastMouseX_ = x;
+    lastMouseY_ = y;
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!context_) return false;
+    Flush2D();
+    width = width_;
+    height = height_;
+    std::vector<uint8_t> raw(size_t(width_) * height_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    const size_t row = size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height_ - 1 - y) * row], row);
+    // What the player sees: gamma applied, opaque.
+    uint8_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<uint8_t>(
+            std::lround(std::pow(i / 255.0, 1.0 / gamma_) * 255.0));
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = table[rgba[i]];
+        rgba[i + 1] = table[rgba[i + 1]];
+        rgba[i + 2] = table[rgba[i + 2]];
+        rgba[i + 3] = 255;
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> CreateGlRenderer() { return std::make_unique<GlRenderer>(); }
 
 }  // namespace tv

@@ -50,6 +50,9 @@ struct DrawState3D {
     uint32_t texture1 = 0;           // detail texture multiplied in, 0 = none
     float uvOffsetU = 0, uvOffsetV = 0;       // texture shift of layer 0
     float uv1ScaleU = 1, uv1ScaleV = 1;       // tiling of layer 1
+    // Layer 0 stops at the picture's edges instead of repeating (sprites:
+    // keeps the opposite edge from bleeding into a billboard's border).
+    bool clampUv = false;
     BlendState blend;
     bool alphaTest = false;
     float alphaRef = 0;              // 0..1; texels with alpha below are discarded

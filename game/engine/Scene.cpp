@@ -140,6 +140,7 @@ void Mesh::Render() {
         state.blend.src = blendSrc;
         state.blend.dst = blendDst;
     }
+    state.clampUv = !isSky;
     state.alphaTest = alphaTest;
     state.alphaRef = alphaRef / 255.0f;
     state.depthWrite = depthWrite;

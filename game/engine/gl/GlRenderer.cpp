@@ -270,7 +270,7 @@ private:
     GLuint frameBuffer_ = 0, frameColour_ = 0, frameDepth_ = 0;
     GLuint emptyVao_ = 0;
     GLuint whiteTexture_ = 0;
-    GLuint sampler2D_ = 0;   // clamped sampling for 2D pictures
+    GLuint sampler2D_ = 0;   // clamped sampling for 2D pictures and sprites
 
     // 2D batch.
     GLuint vao2D_ = 0, vbo2D_ = 0;
@@ -839,9 +839,9 @@ void GlRenderer::DrawGeometry(uint32_t handle, const DrawState3D& s) {
         glUniform1i(loc3D_.fog, fog);
         lastFog_ = fog;
     }
-    if (sampler2DBound_) {
-        glBindSampler(0, 0);
-        sampler2DBound_ = false;
+    if (sampler2DBound_ != s.clampUv) {
+        glBindSampler(0, s.clampUv ? sampler2D_ : 0);
+        sampler2DBound_ = s.clampUv;
     }
     BindTexture(0, s.texture0 ? s.texture0 : whiteTexture_);
     if (detail) BindTexture(1, s.texture1);

@@ -283,15 +283,17 @@ void PlayScene::DrawFrame(float t, float camX, float camY) {
     land_.AnimateWater(t * 0.00002f, t * 0.00001f, 0);
 
     engine_.Clear(0);
-    sky_->Render();
-    sun_->SetPosition(camX / 3 + 10, 35, 98);
-    sun_->Render();
-    land_.Render(0, 0);
+    if (parts_ & kSky) {
+        sky_->Render();
+        sun_->SetPosition(camX / 3 + 10, 35, 98);
+        sun_->Render();
+    }
+    if (parts_ & kTerrain) land_.Render(0, 0);
 
     // Objects far to near, with the clouds and the hero layer at their depths.
     bool cloudsDrawn = false, heroDrawn = false;
     const float heroX = camX - 5, heroZ = 24.8f;
-    for (size_t i = objects_.size(); i-- > 0;) {
+    for (size_t i = (parts_ & kObjects) ? objects_.size() : 0; i-- > 0;) {
         const Object& o = objects_[i];
         const float zp = i > 0 ? objects_[i - 1].z : 0;
         if (!cloudsDrawn && o.z > 29.9f && zp < 30.1f) {
@@ -312,7 +314,7 @@ void PlayScene::DrawFrame(float t, float camX, float camY) {
         m->SetRotation(0, 0, o.roll);
         m->Render();
     }
-    land_.RenderWater(true);
+    if (parts_ & kWater) land_.RenderWater(true);
     if (!hud_) {
         engine_.RenderToScreen();
         return;

@@ -26,6 +26,9 @@ public:
     void DrawEmptyFrame();
 
     void ShowHud(bool on) { hud_ = on; }
+    // Parts drawn by DrawFrame (for measuring them one by one).
+    enum Part { kSky = 1, kTerrain = 2, kObjects = 4, kWater = 8, kAll = 15 };
+    void SetParts(int parts) { parts_ = parts; }
     int ObjectCount() const { return static_cast<int>(objects_.size()); }
 
     // Writes the generated pictures (PNG, BMP, JPG, DDS) of the scene; returns
@@ -55,6 +58,7 @@ private:
     tv::Mesh* sun_ = nullptr;
     std::vector<Object> objects_;   // nearest first
     bool hud_ = true;
+    int parts_ = kAll;
 };
 
 }  // namespace playscene

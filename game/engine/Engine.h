@@ -127,6 +127,7 @@ public:
         std::string name;
         int width = 0, height = 0;
         uint32_t handle = 0;
+        bool opaque = false;   // every texel has alpha 255
     };
     struct MaterialEntry {
         std::string name;
@@ -277,6 +278,7 @@ public:
     bool textureShift = false;
     float shiftU = 0, shiftV = 0;
     bool isSky = false;
+    bool isBackground = false;   // a sky shell behind everything (depth >= 60)
     int renderCount = 0;
 
 private:

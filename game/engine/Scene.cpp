@@ -91,6 +91,7 @@ void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, flo
     // below it with the picture's top and bottom rows, so that the shell fills
     // the background for every camera position.
     isSky = true;
+    isBackground = std::min(z1, z2) >= 60.0f;
     texture = textureId;
     if (x2 == x1) x2 = x1 + 1;
     if (height <= 0) height = 1;
@@ -130,7 +131,8 @@ void Mesh::Render() {
     state.model = ModelMatrix(pos, rot, scale);
     state.tint = Unpack(colour);
     auto tex = engine_.textures.find(texture);
-    state.texture0 = tex == engine_.textures.end() ? 0 : tex->second.handle;
+    const bool known = tex != engine_.textures.end();
+    state.texture0 = known ? tex->second.handle : 0;
     if (textureShift) {
         state.uvOffsetU = shiftU;
         state.uvOffsetV = shiftV;
@@ -140,10 +142,20 @@ void Mesh::Render() {
         state.blend.src = blendSrc;
         state.blend.dst = blendDst;
     }
+    // Ordinary alpha blending of an opaque picture changes nothing: skip the
+    // blending work (it costs the most on software rasterisers).
+    const bool ordinary = state.blend.src == 5 && state.blend.dst == 6;
+    if (ordinary && state.tint[3] >= 1.0f && (!known || tex->second.opaque))
+        state.blend.enabled = false;
     state.clampUv = !isSky;
     state.alphaTest = alphaTest;
     state.alphaRef = alphaRef / 255.0f;
     state.depthWrite = depthWrite;
+    if (isBackground) {
+        // Drawn first and behind everything: depth would only cost time.
+        state.depthTest = false;
+        state.depthWrite = false;
+    }
     state.fog = engine_.fog.enabled && !isSky;
     engine_.renderer().DrawGeometry(geometry_, state);
     engine_.trianglesThisFrame += triangles_;

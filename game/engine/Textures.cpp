@@ -37,6 +37,12 @@ int TextureFactory::LoadTexture(const std::string& path, const std::string& name
     entry.name = name;
     entry.width = image.width;
     entry.height = image.height;
+    entry.opaque = true;
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) {
+            entry.opaque = false;
+            break;
+        }
     entry.handle = engine_.renderer().CreateTexture(image.width, image.height, image.rgba.data());
     const int id = engine_.nextTextureId++;
     engine_.textures[id] = entry;

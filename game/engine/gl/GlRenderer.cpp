@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace tv {
 namespace {
@@ -48,7 +49,11 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment3D = R"(#version 330 core
+// Compiled in variants (DETAIL, FOG, ALPHA_TEST defined 0 or 1) rather than
+// branching on uniforms: a software rasteriser runs both sides of a branch,
+// so a sprite would pay for the terrain's second texture and for fog it does
+// not use.
+constexpr const char* kFragment3D = R"(
 in vec2 vUv0;
 in vec2 vUv1;
 in vec4 vColour;
@@ -56,20 +61,22 @@ in float vDepth;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
 uniform vec4 uTint;
-uniform int uDetail;
 uniform float uAlphaRef;
-uniform int uFog;
 uniform vec3 uFogColour;
-uniform vec2 uFogRange;
+uniform vec2 uFogRange;   // start, 1 / (end - start)
 out vec4 outColour;
 void main() {
     vec4 c = texture(uTex0, vUv0) * vColour * uTint;
-    if (uDetail != 0) c.rgb *= texture(uTex1, vUv1).rgb * 2.0;
+#if DETAIL
+    c.rgb *= texture(uTex1, vUv1).rgb * 2.0;
+#endif
+#if ALPHA_TEST
     if (c.a < uAlphaRef) discard;
-    if (uFog != 0) {
-        float f = clamp((uFogRange.y - vDepth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-        c.rgb = mix(uFogColour, c.rgb, f);
-    }
+#endif
+#if FOG
+    float f = clamp((vDepth - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColour, f);
+#endif
     outColour = c;
 }
 )";
@@ -131,9 +138,10 @@ GLenum BlendFactor(int d3d) {
     }
 }
 
-GLuint Compile(GLenum type, const char* source) {
+GLuint Compile(GLenum type, const char* source, const std::string& prefix = {}) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {prefix.c_str(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -147,9 +155,9 @@ GLuint Compile(GLenum type, const char* source) {
     return shader;
 }
 
-GLuint Link(const char* vs, const char* fs) {
+GLuint Link(const char* vs, const char* fs, const std::string& fsPrefix = {}) {
     const GLuint v = Compile(GL_VERTEX_SHADER, vs);
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, fsPrefix);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -172,6 +180,20 @@ GLuint Link(const char* vs, const char* fs) {
     }
     return program;
 }
+
+// One variant of the 3D program with its uniform locations and the values
+// last sent to it (uniforms belong to the program).
+struct Program3D {
+    GLuint id = 0;
+    GLint model = -1, view = -1, proj = -1, uvOffset = -1, uv1Scale = -1, tint = -1,
+          alphaRef = -1, fogColour = -1, fogRange = -1;
+    uint32_t viewSerial = 0, fogSerial = 0;   // 0: never sent
+    std::array<float, 16> model_{};
+    bool modelValid = false;
+    std::array<float, 4> tint_{-1, -1, -1, -1};
+    float uvOffset_[2] = {-1e9f, -1e9f}, uv1Scale_[2] = {-1e9f, -1e9f};
+    float alphaRef_ = -2;
+};
 
 struct Geometry {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -216,11 +238,11 @@ public:
                            const std::array<float, 16>& projection) override {
         view_ = view;
         projection_ = projection;
-        viewDirty_ = true;
+        ++viewSerial_;
     }
     void SetFog(const FogParams& fog) override {
         fog_ = fog;
-        fogDirty_ = true;
+        ++fogSerial_;
     }
     void DrawGeometry(uint32_t geometry, const DrawState3D& state) override;
     void Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
@@ -242,6 +264,7 @@ private:
     bool InitVideo();
     bool CreateGlObjects();
     bool MakeFrameTarget();
+    Program3D* Variant(int index);
     void Flush2D();
     void UseProgram(GLuint program);
     void BindTexture(int unit, GLuint texture);
@@ -259,11 +282,8 @@ private:
     float gamma_ = 1.0f;
 
     // Programs and their uniform locations.
-    GLuint program3D_ = 0, program2D_ = 0, programPost_ = 0;
-    struct {
-        GLint model, view, proj, uvOffset, uv1Scale, tint, detail, alphaRef, fog, fogColour,
-            fogRange;
-    } loc3D_{};
+    Program3D programs3D_[8];   // index: detail | fog << 1 | alpha test << 2
+    GLuint program2D_ = 0, programPost_ = 0;
     GLint locScreen_ = -1, locInvGamma_ = -1;
 
     // Frame target.
@@ -293,18 +313,10 @@ private:
     bool depthTest_ = false, depthWrite_ = true;
     bool sampler2DBound_ = false;
 
-    // Cached uniforms of the 3D program.
-    std::array<float, 16> lastModel_{};
-    std::array<float, 4> lastTint_{-1, -1, -1, -1};
-    float lastUvOffset_[2] = {-1e9f, -1e9f}, lastUv1Scale_[2] = {-1e9f, -1e9f};
-    int lastDetail_ = -1, lastFog_ = -1;
-    float lastAlphaRef_ = -2;
-    bool modelValid_ = false;
-
     std::array<float, 16> view_{}, projection_{};
-    bool viewDirty_ = true;
+    uint32_t viewSerial_ = 1;
     FogParams fog_;
-    bool fogDirty_ = true;
+    uint32_t fogSerial_ = 1;
 
     // Input.
     int lastMouseX_ = 0, lastMouseY_ = 0;
@@ -400,25 +412,11 @@ bool GlRenderer::Open(const WindowRequest& request) {
 }
 
 bool GlRenderer::CreateGlObjects() {
-    program3D_ = Link(kVertex3D, kFragment3D);
     program2D_ = Link(kVertex2D, kFragment2D);
     programPost_ = Link(kVertexPost, kFragmentPost);
-    if (!program3D_ || !program2D_ || !programPost_) return false;
-
-    loc3D_.model = glGetUniformLocation(program3D_, "uModel");
-    loc3D_.view = glGetUniformLocation(program3D_, "uView");
-    loc3D_.proj = glGetUniformLocation(program3D_, "uProj");
-    loc3D_.uvOffset = glGetUniformLocation(program3D_, "uUvOffset");
-    loc3D_.uv1Scale = glGetUniformLocation(program3D_, "uUv1Scale");
-    loc3D_.tint = glGetUniformLocation(program3D_, "uTint");
-    loc3D_.detail = glGetUniformLocation(program3D_, "uDetail");
-    loc3D_.alphaRef = glGetUniformLocation(program3D_, "uAlphaRef");
-    loc3D_.fog = glGetUniformLocation(program3D_, "uFog");
-    loc3D_.fogColour = glGetUniformLocation(program3D_, "uFogColour");
-    loc3D_.fogRange = glGetUniformLocation(program3D_, "uFogRange");
-    glUseProgram(program3D_);
-    glUniform1i(glGetUniformLocation(program3D_, "uTex0"), 0);
-    glUniform1i(glGetUniformLocation(program3D_, "uTex1"), 1);
+    if (!program2D_ || !programPost_) return false;
+    for (int i = 0; i < 8; ++i)
+        if (!Variant(i)) return false;
     locScreen_ = glGetUniformLocation(program2D_, "uScreen");
     glUseProgram(program2D_);
     glUniform1i(glGetUniformLocation(program2D_, "uTex"), 0);
@@ -440,7 +438,7 @@ bool GlRenderer::CreateGlObjects() {
     glGenSamplers(1, &sampler2D_);
     glSamplerParameteri(sampler2D_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(sampler2D_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(sampler2D_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler2D_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameteri(sampler2D_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     glGenVertexArrays(1, &emptyVao_);
@@ -477,6 +475,31 @@ bool GlRenderer::CreateGlObjects() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     return glGetError() == GL_NO_ERROR;
+}
+
+Program3D* GlRenderer::Variant(int index) {
+    Program3D& p = programs3D_[index];
+    if (p.id) return &p;
+    const std::string defines = std::string("#version 330 core\n") + "#define DETAIL " +
+                                std::to_string(index & 1) + "\n#define FOG " +
+                                std::to_string((index >> 1) & 1) + "\n#define ALPHA_TEST " +
+                                std::to_string((index >> 2) & 1) + "\n";
+    p.id = Link(kVertex3D, kFragment3D, defines);
+    if (!p.id) return nullptr;
+    p.model = glGetUniformLocation(p.id, "uModel");
+    p.view = glGetUniformLocation(p.id, "uView");
+    p.proj = glGetUniformLocation(p.id, "uProj");
+    p.uvOffset = glGetUniformLocation(p.id, "uUvOffset");
+    p.uv1Scale = glGetUniformLocation(p.id, "uUv1Scale");
+    p.tint = glGetUniformLocation(p.id, "uTint");
+    p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
+    p.fogColour = glGetUniformLocation(p.id, "uFogColour");
+    p.fogRange = glGetUniformLocation(p.id, "uFogRange");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uTex0"), 0);
+    glUniform1i(glGetUniformLocation(p.id, "uTex1"), 1);
+    currentProgram_ = p.id;
+    return &p;
 }
 
 bool GlRenderer::MakeFrameTarget() {
@@ -518,7 +541,8 @@ void GlRenderer::Close() {
     batch_.clear();
     liveGeometry_ = 0;
     liveTextures_ = 0;
-    program3D_ = program2D_ = programPost_ = 0;
+    for (Program3D& p : programs3D_) p = Program3D{};
+    program2D_ = programPost_ = 0;
     frameBuffer_ = frameColour_ = frameDepth_ = 0;
     whiteTexture_ = sampler2D_ = emptyVao_ = vao2D_ = vbo2D_ = 0;
     currentProgram_ = 0;
@@ -526,12 +550,6 @@ void GlRenderer::Close() {
     boundVao_ = 0;
     activeUnit_ = 0;
     blendSrc_ = blendDst_ = -1;
-    modelValid_ = false;
-    lastTint_ = {-1, -1, -1, -1};
-    lastDetail_ = lastFog_ = -1;
-    lastAlphaRef_ = -2;
-    lastUvOffset_[0] = lastUvOffset_[1] = lastUv1Scale_[0] = lastUv1Scale_[1] = -1e9f;
-    viewDirty_ = fogDirty_ = true;
     sampler2DBound_ = false;
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -583,7 +601,7 @@ uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     BindTexture(0, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -611,7 +629,7 @@ uint32_t GlRenderer::CreateCompressedTexture(CompressedFormat format, int width,
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - 1));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    levels.size() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                    levels.size() > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -794,50 +812,44 @@ void GlRenderer::DrawGeometry(uint32_t handle, const DrawState3D& s) {
     const Geometry& g = geometry_[handle - 1];
     if (!g.vao || g.indexCount == 0) return;
     Flush2D();
-    UseProgram(program3D_);
-    if (viewDirty_) {
-        glUniformMatrix4fv(loc3D_.view, 1, GL_FALSE, view_.data());
-        glUniformMatrix4fv(loc3D_.proj, 1, GL_FALSE, projection_.data());
-        viewDirty_ = false;
-    }
-    if (fogDirty_) {
-        glUniform3f(loc3D_.fogColour, fog_.r, fog_.g, fog_.b);
-        glUniform2f(loc3D_.fogRange, fog_.start, fog_.end);
-        fogDirty_ = false;
-    }
-    if (!modelValid_ || s.model != lastModel_) {
-        glUniformMatrix4fv(loc3D_.model, 1, GL_FALSE, s.model.data());
-        lastModel_ = s.model;
-        modelValid_ = true;
-    }
-    if (s.tint != lastTint_) {
-        glUniform4fv(loc3D_.tint, 1, s.tint.data());
-        lastTint_ = s.tint;
-    }
-    if (s.uvOffsetU != lastUvOffset_[0] || s.uvOffsetV != lastUvOffset_[1]) {
-        glUniform2f(loc3D_.uvOffset, s.uvOffsetU, s.uvOffsetV);
-        lastUvOffset_[0] = s.uvOffsetU;
-        lastUvOffset_[1] = s.uvOffsetV;
-    }
     const int detail = s.texture1 ? 1 : 0;
-    if (detail != lastDetail_) {
-        glUniform1i(loc3D_.detail, detail);
-        lastDetail_ = detail;
-    }
-    if (detail && (s.uv1ScaleU != lastUv1Scale_[0] || s.uv1ScaleV != lastUv1Scale_[1])) {
-        glUniform2f(loc3D_.uv1Scale, s.uv1ScaleU, s.uv1ScaleV);
-        lastUv1Scale_[0] = s.uv1ScaleU;
-        lastUv1Scale_[1] = s.uv1ScaleV;
-    }
-    const float alphaRef = s.alphaTest ? s.alphaRef : -1.0f;
-    if (alphaRef != lastAlphaRef_) {
-        glUniform1f(loc3D_.alphaRef, alphaRef);
-        lastAlphaRef_ = alphaRef;
-    }
     const int fog = s.fog && fog_.enabled ? 1 : 0;
-    if (fog != lastFog_) {
-        glUniform1i(loc3D_.fog, fog);
-        lastFog_ = fog;
+    const int alphaTest = s.alphaTest ? 1 : 0;
+    Program3D& p = programs3D_[detail | fog << 1 | alphaTest << 2];
+    UseProgram(p.id);
+    if (p.viewSerial != viewSerial_) {
+        glUniformMatrix4fv(p.view, 1, GL_FALSE, view_.data());
+        glUniformMatrix4fv(p.proj, 1, GL_FALSE, projection_.data());
+        p.viewSerial = viewSerial_;
+    }
+    if (fog && p.fogSerial != fogSerial_) {
+        glUniform3f(p.fogColour, fog_.r, fog_.g, fog_.b);
+        const float span = fog_.end - fog_.start;
+        glUniform2f(p.fogRange, fog_.start, std::fabs(span) > 1e-4f ? 1.0f / span : 1e4f);
+        p.fogSerial = fogSerial_;
+    }
+    if (!p.modelValid || s.model != p.model_) {
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, s.model.data());
+        p.model_ = s.model;
+        p.modelValid = true;
+    }
+    if (s.tint != p.tint_) {
+        glUniform4fv(p.tint, 1, s.tint.data());
+        p.tint_ = s.tint;
+    }
+    if (s.uvOffsetU != p.uvOffset_[0] || s.uvOffsetV != p.uvOffset_[1]) {
+        glUniform2f(p.uvOffset, s.uvOffsetU, s.uvOffsetV);
+        p.uvOffset_[0] = s.uvOffsetU;
+        p.uvOffset_[1] = s.uvOffsetV;
+    }
+    if (detail && (s.uv1ScaleU != p.uv1Scale_[0] || s.uv1ScaleV != p.uv1Scale_[1])) {
+        glUniform2f(p.uv1Scale, s.uv1ScaleU, s.uv1ScaleV);
+        p.uv1Scale_[0] = s.uv1ScaleU;
+        p.uv1Scale_[1] = s.uv1ScaleV;
+    }
+    if (alphaTest && s.alphaRef != p.alphaRef_) {
+        glUniform1f(p.alphaRef, s.alphaRef);
+        p.alphaRef_ = s.alphaRef;
     }
     if (sampler2DBound_ != s.clampUv) {
         glBindSampler(0, s.clampUv ? sampler2D_ : 0);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -22,4 +23,17 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+}  // namespace enginetest
+
+namespace enginetest {
+Rect BoundsOf(const std::vector<tv::Vertex2D>& v) {
+    Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& p : v) {
+        r.x1 = std::min(r.x1, p.x);
+        r.y1 = std::min(r.y1, p.y);
+        r.x2 = std::max(r.x2, p.x);
+        r.y2 = std::max(r.y2, p.y);
+    }
+    return r;
+}
 }  // namespace enginetest

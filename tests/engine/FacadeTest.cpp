@@ -1,0 +1,223 @@
+// Facade logic on a recording backend: registries, ids, meshes, the clock,
+// colours and input mapping.
+#include "TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+using namespace enginetest;
+
+namespace {
+
+class Facade : public ::testing::Test {
+protected:
+    Facade() {
+        auto r = std::make_unique<RecordingRenderer>();
+        rec = r.get();
+        engine = std::make_unique<tv::Engine>(std::move(r));
+        engine->InitWindowed(800, 600, true);
+    }
+    std::string Picture(const std::string& name, Rgba8 colour = {10, 20, 30, 255}) {
+        const std::string path = dir.file(name);
+        const auto p = MakePicture(4, 2, [&](int, int) { return colour; });
+        tv::WritePng(path, 4, 2, p.data());
+        return path;
+    }
+
+    TempDir dir;
+    RecordingRenderer* rec = nullptr;
+    std::unique_ptr<tv::Engine> engine;
+};
+
+TEST_F(Facade, TexturesAreRegisteredByNameIgnoringCase) {
+    tv::TextureFactory textures(*engine);
+    tv::Globals globals(*engine);
+    const int id = textures.LoadTexture(Picture("sky.png"), "Skybox");
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(globals.GetTex("skybox"), id);
+    EXPECT_EQ(globals.GetTex("SKYBOX"), id);
+    EXPECT_EQ(globals.GetTex("clouds"), 0);
+    EXPECT_EQ(textures.TextureWidth(id), 4);
+    EXPECT_EQ(textures.TextureHeight(id), 2);
+
+    // A second load under the same name replaces the first.
+    const int again = textures.LoadTexture(Picture("sky2.png"), "SKYBOX");
+    EXPECT_NE(again, id);
+    EXPECT_EQ(globals.GetTex("Skybox"), again);
+    EXPECT_EQ(rec->liveTextures, 1);
+
+    // Missing and undecodable files leave the name unregistered, with a log line.
+    WriteFile(dir.file("bad.png"), {1, 2, 3});
+    EXPECT_EQ(textures.LoadTexture(dir.file("bad.png"), "bad"), 0);
+    EXPECT_EQ(textures.LoadTexture(dir.file("none.png"), "none"), 0);
+    EXPECT_EQ(globals.GetTex("bad"), 0);
+    EXPECT_EQ(globals.GetTex("none"), 0);
+    EXPECT_GE(engine->LogHistory().size(), 2u);
+
+    textures.DeleteTexture(again);
+    EXPECT_EQ(globals.GetTex("skybox"), 0);
+    EXPECT_EQ(rec->liveTextures, 0);
+    textures.DeleteTexture(again);   // twice, or an id never given: nothing happens
+    textures.DeleteTexture(12345);
+    EXPECT_EQ(rec->liveTextures, 0);
+
+    tv::MaterialFactory materials(*engine);
+    const int mat = materials.CreateMaterial("ObjMat");
+    EXPECT_EQ(globals.GetMat("objmat"), mat);
+    EXPECT_EQ(globals.GetMat("treemat"), 0);
+}
+
+TEST_F(Facade, TextureIdZeroDrawsNothingIn2DAndAnUntexturedMesh) {
+    tv::TextureFactory textures(*engine);
+    tv::Screen2D screen(*engine);
+    tv::Scene scene(*engine);
+    const int32_t white = tv::Globals::RGBA(1, 1, 1, 1);
+    screen.DrawTexture(0, 0, 0, 10, 10, white, white, white, white);
+    const int id = textures.LoadTexture(Picture("a.png"), "a");
+    textures.DeleteTexture(id);
+    screen.DrawTexture(id, 0, 0, 10, 10, white, white, white, white);   // deleted id
+    EXPECT_TRUE(rec->draws2D.empty());
+    screen.DrawFilledBox(0, 0, 10, 10, white, white, white, white);     // boxes need none
+    EXPECT_EQ(rec->draws2D.size(), 1u);
+
+    tv::Mesh* mesh = scene.CreateBillboard(0, "cursor", 0, 0, 0, 2, 2, 0, 1, 1, 0, false);
+    mesh->Render();
+    ASSERT_EQ(rec->draws3D.size(), 1u);
+    EXPECT_EQ(rec->draws3D[0].texture0, 0u);
+    scene.DestroyMesh(mesh);
+}
+
+TEST_F(Facade, MeshesLiveFromCreationToDestruction) {
+    tv::Scene scene(*engine);
+    tv::Mesh* a = scene.CreateBillboard(0, "a", 0, 0, 0, 1, 1, 0, 1, 1, 0, true);
+    tv::Mesh* b = scene.CreateMesh("sky");
+    b->CreateSkyShape(0, true, -100, 100, 1124, 100, 40, 2, 21.3f, 1, 0);
+    EXPECT_EQ(scene.LiveMeshCount(), 2);
+    EXPECT_EQ(rec->liveGeometry, 2);
+    scene.DestroyMesh(a);
+    EXPECT_EQ(scene.LiveMeshCount(), 1);
+    EXPECT_EQ(rec->liveGeometry, 1);
+    scene.DestroyAllMeshes();
+    EXPECT_EQ(scene.LiveMeshCount(), 0);
+    EXPECT_EQ(rec->liveGeometry, 0);
+}
+
+TEST_F(Facade, BillboardOriginIsTheCentreOrTheBottomEdge) {
+    tv::Scene scene(*engine);
+    auto yRange = [&] {
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& v : rec->lastGeometry) {
+            lo = std::min(lo, v.y);
+            hi = std::max(hi, v.y);
+        }
+        return std::pair{lo, hi};
+    };
+    scene.CreateBillboard(0, "hero", 0, 0, 0, 3.5f, 3.5f, 0, 1, 1, 0, true);
+    EXPECT_EQ(yRange(), (std::pair{-1.75f, 1.75f}));
+    scene.CreateBillboard(0, "obj", 0, 0, 0, 2, 4, 0, 1, 1, 0, false);
+    EXPECT_EQ(yRange(), (std::pair{0.0f, 4.0f}));
+}
+
+TEST_F(Facade, MeshStateReachesTheBackend) {
+    tv::TextureFactory textures(*engine);
+    tv::Scene scene(*engine);
+    tv::Atmosphere atmosphere(*engine);
+    atmosphere.EnableFog(true);
+    const int opaque = textures.LoadTexture(Picture("o.png"), "o");
+    const int seeThrough = textures.LoadTexture(Picture("t.png", {1, 2, 3, 100}), "t");
+    tv::Mesh* m = scene.CreateBillboard(seeThrough, "m", 0, 0, 0, 1, 1, 0, 1, 1, 0, true);
+    m->SetBlendingMode(2);
+    m->SetAlphaTest(true, 1, false);
+    m->SetColor(tv::Globals::RGBA(1, 0, 0, 0.5f));
+    m->EnableTextureShift(true);
+    m->SetTextureShift(-1, 0.25f, 0.0025f);
+    m->Render();
+    m->SetBlending(true, 5, 2);
+    m->Render();
+    m->SetBlending(false, 5, 2);   // back to ordinary alpha
+    m->SetTexture(opaque);
+    m->SetColor(-1);
+    m->Render();
+    ASSERT_EQ(rec->draws3D.size(), 3u);
+    const tv::DrawState3D& s = rec->draws3D[0];
+    EXPECT_TRUE(s.alphaTest);
+    EXPECT_FLOAT_EQ(s.alphaRef, 1 / 255.0f);
+    EXPECT_FALSE(s.depthWrite);
+    EXPECT_TRUE(s.fog);
+    EXPECT_TRUE(s.blend.enabled);
+    EXPECT_EQ(s.blend.src, 5);
+    EXPECT_EQ(s.blend.dst, 6);
+    EXPECT_FLOAT_EQ(s.tint[0], 1);
+    EXPECT_NEAR(s.tint[3], 0.5f, 0.003f);
+    EXPECT_FLOAT_EQ(s.uvOffsetU, 0.25f);
+    EXPECT_FLOAT_EQ(s.uvOffsetV, 0.0025f);
+    EXPECT_EQ(rec->draws3D[1].blend.dst, 2);
+    // Ordinary blending of an opaque picture at full alpha is plain drawing.
+    EXPECT_FALSE(rec->draws3D[2].blend.enabled);
+
+    tv::Mesh* sky = scene.CreateMesh("sky");
+    sky->CreateSkyShape(opaque, true, -100, 100, 1124, 100, 40, 2, 21.3f, 1, 0);
+    sky->Render();
+    EXPECT_FALSE(rec->draws3D.back().fog);
+    EXPECT_FALSE(rec->draws3D.back().clampUv);   // the sky repeats its picture
+}
+
+TEST_F(Facade, FixedClockAdvancesPerPresentedFrame) {
+    engine->UseFixedClock(16);
+    EXPECT_EQ(engine->TickCount(), 0);
+    engine->RenderToScreen();
+    EXPECT_EQ(engine->TickCount(), 16);
+    EXPECT_FLOAT_EQ(engine->TimeElapsed(), 16);
+    // A pass without a present still takes one step.
+    EXPECT_FLOAT_EQ(engine->TimeElapsed(), 16);
+    EXPECT_EQ(engine->TickCount(), 32);
+    engine->Wait(5);
+    EXPECT_EQ(engine->TickCount(), 37);
+    EXPECT_FLOAT_EQ(engine->GetFPS(), 62.5f);
+}
+
+TEST(Globals, PacksColoursAndMeasuresDistances) {
+    EXPECT_EQ(static_cast<uint32_t>(tv::Globals::RGBA(1, 1, 1, 1)), 0xFFFFFFFFu);
+    EXPECT_EQ(static_cast<uint32_t>(tv::Globals::RGBA(1, 0.5f, 0, 1)), 0xFFFF8000u);
+    EXPECT_EQ(static_cast<uint32_t>(tv::Globals::RGBA(0, 0, 0, 0.5f)), 0x80000000u);
+    EXPECT_EQ(static_cast<uint32_t>(tv::Globals::RGBA(2, -1, 0, 1.5f)), 0xFFFF0000u);   // clamped
+    EXPECT_EQ(static_cast<uint32_t>(tv::Globals::RGBA255(250, 255, 172, 255)), 0xFFFAFFACu);
+    EXPECT_EQ(tv::Globals::RGBA255(250, 255, 172, 255), tv::kColourKeyOwnAlpha);
+    EXPECT_FLOAT_EQ(tv::Globals::Distance2D(1, 1, 4, 5), 5);
+    EXPECT_FLOAT_EQ(tv::Globals::Distance2D(2, 2, 2, 2), 0);
+}
+
+TEST_F(Facade, InputMapsScanCodesAndConsumesMouseMotion) {
+    tv::Input input(*engine);
+    tv::InputSnapshot& in = engine->inputSnapshot();
+    const struct {
+        int directInput;
+        SDL_Scancode sdl;
+    } keys[] = {{1, SDL_SCANCODE_ESCAPE}, {44, SDL_SCANCODE_Z},    {45, SDL_SCANCODE_X},
+                {57, SDL_SCANCODE_SPACE}, {200, SDL_SCANCODE_UP},  {203, SDL_SCANCODE_LEFT},
+                {205, SDL_SCANCODE_RIGHT}, {208, SDL_SCANCODE_DOWN}};
+    for (const auto& k : keys) {
+        EXPECT_FALSE(input.IsKeyPressed(k.directInput));
+        in.keys[k.sdl] = true;
+        EXPECT_TRUE(input.IsKeyPressed(k.directInput)) << k.directInput;
+        in.keys[k.sdl] = false;
+    }
+    EXPECT_FALSE(input.IsKeyPressed(999));
+
+    in.relX = 7;
+    in.relY = -3;
+    in.button[0] = true;
+    int dx, dy, wheel;
+    int16_t b1, b2, b3;
+    input.GetMouseMove(dx, dy, b1, b2, b3, wheel);
+    EXPECT_EQ(dx, 7);
+    EXPECT_EQ(dy, -3);
+    EXPECT_EQ(b1, 1);
+    input.GetMouseMove(dx, dy, b1, b2, b3, wheel);
+    EXPECT_EQ(dx, 0);   // consumed
+    input.CentreCursor();
+    EXPECT_EQ(rec->warpX, 400);
+    EXPECT_EQ(rec->warpY, 300);
+}
+
+}  // namespace

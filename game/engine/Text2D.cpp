@@ -137,6 +137,7 @@ void Text2D::DrawText(const std::string& text, float x, float y, int32_t colour,
             stbtt_aligned_quad q;
             stbtt_GetPackedQuad(font.chars[rg].data(), kAtlasSize, kAtlasSize, index, &penX, &penY,
                                 &q, 1);
+            if (q.x1 <= q.x0 || q.y1 <= q.y0) break;   // blanks only move the pen
             const Vertex2D v[6] = {{q.x0, q.y0, q.s0, q.t0, r, g, b, a},
                                    {q.x1, q.y0, q.s1, q.t0, r, g, b, a},
                                    {q.x1, q.y1, q.s1, q.t1, r, g, b, a},

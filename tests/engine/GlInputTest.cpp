@@ -1,0 +1,91 @@
+// Window events through the GL backend: keys, pointer, the warp that
+// re-centres the pointer (which must not count as movement), closing.
+#include "TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+TEST(GlInput, KeysPointerWarpAndClose) {
+    tv::Engine engine(tv::BackendKind::Gl);
+    ASSERT_TRUE(engine.InitWindowed(320, 240, true));
+    tv::Input input(engine);
+    engine.PumpEvents();
+    int dx, dy, wheel, x, y;
+    int16_t b1, b2, b3;
+    input.GetMouseMove(dx, dy, b1, b2, b3, wheel);   // whatever came before
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_Z;
+    Push(key);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = 100;
+    button.button.y = 80;
+    Push(button);
+    Push(Motion(110, 85));
+    ASSERT_TRUE(engine.PumpEvents());
+    EXPECT_TRUE(input.IsKeyPressed(tv::Key::Z));
+    EXPECT_FALSE(input.IsKeyPressed(tv::Key::X));
+    input.GetMouseState(x, y, b1);
+    EXPECT_EQ(x, 110);
+    EXPECT_EQ(y, 85);
+    EXPECT_EQ(b1, 1);
+
+    // Re-centring the pointer adds no movement; moving after it does.
+    input.GetMouseMove(dx, dy, b1, b2, b3, wheel);
+    input.CentreCursor();
+    engine.PumpEvents();
+    input.GetMouseMove(dx, dy, b1, b2, b3, wheel);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+    Push(Motion(167, 118));
+    engine.PumpEvents();
+    input.GetMouseMove(dx, dy, b1, b2, b3, wheel);
+    EXPECT_EQ(dx, 7);
+    EXPECT_EQ(dy, -2);
+
+    key.type = SDL_KEYUP;
+    Push(key);
+    engine.PumpEvents();
+    EXPECT_FALSE(input.IsKeyPressed(tv::Key::Z));
+
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    Push(close);
+    EXPECT_FALSE(engine.PumpEvents());
+    EXPECT_TRUE(engine.QuitRequested());
+}
+
+TEST(GlInput, OpenFailsCleanlyWithoutAVideoDriver) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    {
+        tv::Engine engine(tv::BackendKind::Gl);
+        EXPECT_FALSE(engine.InitWindowed(320, 240, true));
+        EXPECT_FALSE(engine.IsDisplayOpen());
+        engine.Clear();            // harmless on a closed display
+        engine.RenderToScreen();
+        EXPECT_FALSE(engine.SaveScreenshot("/tmp/never.png"));
+    }
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace

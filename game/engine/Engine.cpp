@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -32,6 +33,7 @@ Engine::Engine(std::unique_ptr<Renderer> renderer)
 }
 
 Engine::~Engine() {
+    fpsText_.reset();
     // Meshes the game did not destroy go with the engine.
     for (Mesh* mesh : std::vector<Mesh*>(liveMeshes)) delete mesh;
     liveMeshes.clear();
@@ -101,6 +103,15 @@ void Engine::Clear(int) {
 }
 
 void Engine::RenderToScreen() {
+    if (showFps_ && renderer_->IsOpen()) {
+        if (!fpsText_) {
+            fpsText_ = std::make_unique<Text2D>(*this);
+            fpsText_->CreateFont("fps", "DejaVuSansMono", 10, true, false, false, true);
+        }
+        char line[32];
+        std::snprintf(line, sizeof line, "FPS %.0f", GetFPS());
+        fpsText_->DrawText(line, 4, 4, Globals::RGBA(1, 1, 0, 1), "fps");
+    }
     renderer_->Present();
     if (clock_.fixed) {
         clock_.nowMs += clock_.fixedStepMs;

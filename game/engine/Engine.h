@@ -30,6 +30,7 @@ namespace tv {
 
 class Engine;
 class Mesh;
+class Text2D;
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -160,6 +161,7 @@ private:
     std::string logPath_;
     std::vector<std::string> logHistory_;
     bool showFps_ = false;
+    std::unique_ptr<Text2D> fpsText_;   // the frame counter's font, made on first use
     bool scriptedInput_ = false;
     std::string searchDir_;
     std::vector<double> presentTimes_;

@@ -249,3 +249,14 @@ TEST_F(GlFrame, ScreenshotIsWrittenAsPng) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(GlFrame, GammaBrightensTheShownFrame) {
+    engine->SetGamma(2.0f);
+    engine->Clear();
+    const int32_t grey = tv::Globals::RGBA255(64, 64, 64, 255);
+    screen->DrawFilledBox(0, 0, 320, 240, grey, grey, grey, grey);
+    Finish();
+    ExpectNear(At(100, 100), 128, 128, 128, "pow(0.25, 1 / 2) = 0.5");
+}
+}  // namespace

@@ -25,6 +25,9 @@
 namespace tv {
 namespace {
 
+// Fog is worked out per vertex (linear in eye depth, so exact across a
+// triangle until it saturates) and the tint joins the vertex colour, which
+// keeps the per-pixel work to the texture fetches, the alpha test and blending.
 constexpr const char* kVertex3D = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv0;
@@ -35,17 +38,19 @@ uniform mat4 uView;
 uniform mat4 uProj;
 uniform vec2 uUvOffset;
 uniform vec2 uUv1Scale;
+uniform vec4 uTint;
+uniform vec2 uFogRange;   // start, 1 / (end - start)
 out vec2 vUv0;
 out vec2 vUv1;
 out vec4 vColour;
-out float vDepth;
+out float vFog;
 void main() {
     vec4 eye = uView * (uModel * vec4(aPos, 1.0));
     gl_Position = uProj * eye;
     vUv0 = aUv0 + uUvOffset;
     vUv1 = aUv1 * uUv1Scale;
-    vColour = aColour;
-    vDepth = -eye.z;
+    vColour = aColour * uTint;
+    vFog = clamp((-eye.z - uFogRange.x) * uFogRange.y, 0.0, 1.0);
 }
 )";
 
@@ -57,16 +62,14 @@ constexpr const char* kFragment3D = R"(
 in vec2 vUv0;
 in vec2 vUv1;
 in vec4 vColour;
-in float vDepth;
+in float vFog;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
-uniform vec4 uTint;
 uniform float uAlphaRef;
 uniform vec3 uFogColour;
-uniform vec2 uFogRange;   // start, 1 / (end - start)
 out vec4 outColour;
 void main() {
-    vec4 c = texture(uTex0, vUv0) * vColour * uTint;
+    vec4 c = texture(uTex0, vUv0) * vColour;
 #if DETAIL
     c.rgb *= texture(uTex1, vUv1).rgb * 2.0;
 #endif
@@ -74,8 +77,7 @@ void main() {
     if (c.a < uAlphaRef) discard;
 #endif
 #if FOG
-    float f = clamp((vDepth - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFogColour, f);
+    c.rgb = mix(c.rgb, uFogColour, vFog);
 #endif
     outColour = c;
 }

@@ -28,6 +28,7 @@ void WritePage(std::FILE* out, const ogg_page& page) {
 }  // namespace
 
 void WriteToneOgg(const std::string& path, float seconds, float hertz, int rate, int channels) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) throw std::runtime_error("cannot write " + path);
 

@@ -34,7 +34,8 @@ int DecodeOggFile(const std::string& path, DecodedSound& out, bool headerOnly, s
     int16_t buffer[8192];
     int section = 0;
     for (;;) {
-        const long got = ov_read(&vf, reinterpret_cast<char*>(buffer), sizeof buffer, 0, 2, 1, &section);
+        const long got =
+            ov_read(&vf, reinterpret_cast<char*>(buffer), sizeof buffer, 0, 2, 1, &section);
         if (got == 0) break;
         if (got == OV_HOLE) continue;  // a gap in the data; play on with what follows
         if (got < 0) {

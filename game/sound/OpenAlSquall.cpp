@@ -205,7 +205,9 @@ private:
     };
     using ChannelMap = std::map<int, Channel>;
 
-    static float Gain(int volume) { return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f; }
+    static float Gain(int volume) {
+        return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+    }
 
     static int NextHandle(int& next) {
         const int id = next;

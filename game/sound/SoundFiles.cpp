@@ -13,8 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include "sound/SoundSystem.h"
-
 namespace grumlet::soundfiles {
 namespace fs = std::filesystem;
 
@@ -42,6 +40,23 @@ bool IsFile(const fs::path& path) {
 }
 
 }  // namespace
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
 
 std::string Slashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');

@@ -8,6 +8,10 @@
 
 namespace grumlet::soundfiles {
 
+// ASCII lower case, byte by byte.
+std::string LowerAscii(std::string text);
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
 // Backslashes become slashes.
 std::string Slashes(std::string path);
 

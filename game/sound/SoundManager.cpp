@@ -12,7 +12,8 @@ namespace {
 // Nearest integer, halves to even (the default floating-point rounding mode).
 int32_t RoundVolume(double value) {
     if (!std::isfinite(value)) return 0;
-    return static_cast<int32_t>(std::nearbyint(std::clamp(value, double{INT_MIN}, double{INT_MAX})));
+    const double clamped = std::clamp(value, double{INT_MIN}, double{INT_MAX});
+    return static_cast<int32_t>(std::nearbyint(clamped));
 }
 
 constexpr int kCatalogueSections = 100;

@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "sound/SoundFiles.h"
+
 namespace grumlet {
 namespace {
+
+using soundfiles::LowerAscii;
 
 constexpr const char* kClassName = "TSoundSystem";
 
@@ -15,12 +19,6 @@ bool IsFile(const std::string& path) {
 }
 
 }  // namespace
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // ---------------------------------------------------------------------------
 // TSound
@@ -170,10 +168,9 @@ void TSoundSystem::FreeSound(TSound* sound) {
 }
 
 TSound* TSoundSystem::FindSound(const std::string& key) const {
-    const std::string wanted = LowerAscii(key);
     TSound* found = nullptr;
     for (const auto& sound : Sounds)
-        if (LowerAscii(sound->Path) == wanted) found = sound.get();
+        if (soundfiles::EqualsIgnoringCase(sound->Path, key)) found = sound.get();
     return found;
 }
 

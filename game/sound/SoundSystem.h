@@ -104,7 +104,4 @@ private:
     SquallApi& library_;
 };
 
-// ASCII lower case, byte by byte.
-std::string LowerAscii(std::string text);
-
 }  // namespace grumlet

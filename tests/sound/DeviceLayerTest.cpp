@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "SoundTestSupport.h"
+#include "sound/SoundFiles.h"
 #include "sound/SoundSystem.h"
 
 using grumlet::TSound;
@@ -103,7 +104,7 @@ TEST_F(DeviceLayer, PathIsLowerCasedAndTheLastMatchAnswersInAnyCase) {
     auto device = MakeDevice();
     TSound* older = device->CreateSound(dir.path() + "sfx/Jump.ogg", grumlet::kSoundPositional);
     TSound* newer = device->CreateSound(dir.path() + "sfx/Jump.ogg", grumlet::kSoundPlain);
-    const std::string lower = grumlet::LowerAscii(dir.path()) + "sfx/jump.ogg";
+    const std::string lower = grumlet::soundfiles::LowerAscii(dir.path()) + "sfx/jump.ogg";
     EXPECT_EQ(older->Path, lower);
     EXPECT_EQ(device->FindSound(lower), newer);
     EXPECT_EQ(device->FindSound(dir.path() + "SFX/JUMP.ogg"), newer);
@@ -170,7 +171,7 @@ TEST_F(DeviceLayer, DestructionUnloadsLastToFirstThenFreesTheLibrary) {
     calls->clear();
     device.reset();
     // The unload message names the stored, lower-cased path.
-    using grumlet::LowerAscii;
+    using grumlet::soundfiles::LowerAscii;
     EXPECT_EQ(messages, (std::vector<std::string>{"Sound unloaded: " + LowerAscii(Sfx("door_open")),
                                                   "Sound unloaded: " + LowerAscii(Sfx("coin")),
                                                   "Sound unloaded: " + LowerAscii(Sfx("jump"))}));

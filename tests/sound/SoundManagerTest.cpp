@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "SoundTestSupport.h"
+#include "sound/SoundFiles.h"
 #include "sound/SoundManager.h"
 
 using grumlet::SoundManagerConfig;
 using grumlet::TSound;
 using grumlet::TVelmoraSoundSystem;
+using grumlet::soundfiles::LowerAscii;
 
 namespace {
 
@@ -25,7 +27,9 @@ protected:
             soundtest::WriteToneOgg(Sfx(name), 3.0f);
     }
     std::string Sfx(const std::string& name) const { return gameDir + "sfx/" + name + ".ogg"; }
-    void Catalogue(const std::string& text) { soundtest::WriteText(gameDir + "sfx/sound.rdi", text); }
+    void Catalogue(const std::string& text) {
+        soundtest::WriteText(gameDir + "sfx/sound.rdi", text);
+    }
 
     std::unique_ptr<TVelmoraSoundSystem> Make(float sfx, float music,
                                               std::unique_ptr<grumlet::SquallApi> library = {}) {
@@ -43,7 +47,7 @@ protected:
 
     std::vector<std::string> TableNames(const TVelmoraSoundSystem& manager) const {
         std::vector<std::string> names;
-        const std::string prefix = grumlet::LowerAscii(gameDir) + "sfx/";
+        const std::string prefix = LowerAscii(gameDir) + "sfx/";
         for (const TSound* sound : manager.SoundTable()) {
             std::string path = sound->Path;
             names.push_back(path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path);
@@ -210,7 +214,7 @@ TEST_F(SoundManager, UnloadKeepsLoadOrderAndALevelChangeKeepsTheTableLength) {
     manager->UnloadSound("music_a");
     EXPECT_EQ(TableNames(*manager),
               (std::vector<std::string>{"jump.ogg", "coin.ogg", "ambience.ogg"}));
-    EXPECT_EQ(log.back(), "SS : Sound unloaded: " + grumlet::LowerAscii(Sfx("music_a")));
+    EXPECT_EQ(log.back(), "SS : Sound unloaded: " + LowerAscii(Sfx("music_a")));
     manager->LoadSound("music_b", true, 1.0f, 1.0f, true);
     EXPECT_EQ(manager->SoundTable().size(), length);
     EXPECT_FALSE(manager->FindSound("music_a"));
@@ -250,7 +254,7 @@ TEST_F(SoundManager, StartsTheListenerThenTheCatalogueAndPlaysThroughTheLibrary)
     calls->clear();
     manager.reset();
     EXPECT_EQ(*calls, (soundtest::CallLog{"Sample_Unload(1)", "Free()"}));
-    EXPECT_EQ(log.back(), "SS : Sound unloaded: " + grumlet::LowerAscii(Sfx("jump")));
+    EXPECT_EQ(log.back(), "SS : Sound unloaded: " + LowerAscii(Sfx("jump")));
 }
 
 TEST_F(SoundManager, WithoutADeviceTheGameRunsSilent) {

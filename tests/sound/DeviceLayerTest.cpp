@@ -15,7 +15,7 @@ using soundtest::CallsStartingWith;
 
 namespace {
 
-class DeviceLayer : public ::testing::Test {
+class SoundDeviceLayer : public ::testing::Test {
 protected:
     void SetUp() override {
         calls = std::make_shared<CallLog>();
@@ -37,7 +37,7 @@ protected:
     std::vector<std::string> messages;
 };
 
-TEST_F(DeviceLayer, CreationSetsTheListenerFactorsThenStartsTheLibrary) {
+TEST_F(SoundDeviceLayer, CreationSetsTheListenerFactorsThenStartsTheLibrary) {
     int initError = 1;
     auto device = TSoundSystem::Create(*library, &initError);
     ASSERT_TRUE(device);
@@ -51,7 +51,7 @@ TEST_F(DeviceLayer, CreationSetsTheListenerFactorsThenStartsTheLibrary) {
     EXPECT_EQ(device->SoundCount(), 0);
 }
 
-TEST_F(DeviceLayer, RefusedFactorsAreReportedAndTakeTheLibrarysValue) {
+TEST_F(SoundDeviceLayer, RefusedFactorsAreReportedAndTakeTheLibrarysValue) {
     auto device = MakeDevice();
     library->setFactorResult = -4;
     library->libraryFactor = 0.25f;
@@ -65,7 +65,7 @@ TEST_F(DeviceLayer, RefusedFactorsAreReportedAndTakeTheLibrarysValue) {
     EXPECT_FLOAT_EQ(device->DopplerFactor, 0.25f);
 }
 
-TEST_F(DeviceLayer, FailedInitialisationGivesNoDeviceAndReleasesTheLibrary) {
+TEST_F(SoundDeviceLayer, FailedInitialisationGivesNoDeviceAndReleasesTheLibrary) {
     library->initResult = -1;
     int initError = 0;
     EXPECT_FALSE(TSoundSystem::Create(*library, &initError));
@@ -73,7 +73,7 @@ TEST_F(DeviceLayer, FailedInitialisationGivesNoDeviceAndReleasesTheLibrary) {
     EXPECT_EQ(calls->back(), "Free()");
 }
 
-TEST_F(DeviceLayer, TheSameFileAndKindShareOneSample) {
+TEST_F(SoundDeviceLayer, TheSameFileAndKindShareOneSample) {
     auto device = MakeDevice();
     TSound* first = device->CreateSound(Sfx("jump"), grumlet::kSoundPlain);
     TSound* second = device->CreateSound(Sfx("jump"), grumlet::kSoundPlain);
@@ -99,7 +99,7 @@ TEST_F(DeviceLayer, TheSameFileAndKindShareOneSample) {
     EXPECT_EQ(device->SoundCount(), 1);
 }
 
-TEST_F(DeviceLayer, PathIsLowerCasedAndTheLastMatchAnswersInAnyCase) {
+TEST_F(SoundDeviceLayer, PathIsLowerCasedAndTheLastMatchAnswersInAnyCase) {
     soundtest::WriteText(dir.path() + "sfx/Jump.ogg", "x");
     auto device = MakeDevice();
     TSound* older = device->CreateSound(dir.path() + "sfx/Jump.ogg", grumlet::kSoundPositional);
@@ -113,7 +113,7 @@ TEST_F(DeviceLayer, PathIsLowerCasedAndTheLastMatchAnswersInAnyCase) {
     EXPECT_EQ(messages.front(), "Sound loaded: " + dir.path() + "sfx/Jump.ogg");
 }
 
-TEST_F(DeviceLayer, PlainAndPositionalPlayPassTheirArguments) {
+TEST_F(SoundDeviceLayer, PlainAndPositionalPlayPassTheirArguments) {
     auto device = MakeDevice();
     TSound* plain = device->CreateSound(Sfx("jump"), grumlet::kSoundPlain);
     TSound* spatial = device->CreateSound(Sfx("coin"), grumlet::kSoundPositional);
@@ -142,7 +142,7 @@ TEST_F(DeviceLayer, PlainAndPositionalPlayPassTheirArguments) {
     EXPECT_EQ(spatial->Volume, 70);
 }
 
-TEST_F(DeviceLayer, FailuresAreReportedAndTheSoundStaysUnloaded) {
+TEST_F(SoundDeviceLayer, FailuresAreReportedAndTheSoundStaysUnloaded) {
     auto device = MakeDevice();
     TSound* missing = device->CreateSound(Sfx("nothing"), grumlet::kSoundPlain);
     EXPECT_TRUE(calls->empty());  // a missing file never reaches the library
@@ -162,7 +162,7 @@ TEST_F(DeviceLayer, FailuresAreReportedAndTheSoundStaysUnloaded) {
     EXPECT_EQ(device->SoundCount(), 3);
 }
 
-TEST_F(DeviceLayer, DestructionUnloadsLastToFirstThenFreesTheLibrary) {
+TEST_F(SoundDeviceLayer, DestructionUnloadsLastToFirstThenFreesTheLibrary) {
     auto device = MakeDevice();
     device->CreateSound(Sfx("jump"), grumlet::kSoundPlain);
     device->CreateSound(Sfx("coin"), grumlet::kSoundPlain);

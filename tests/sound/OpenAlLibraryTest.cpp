@@ -1,4 +1,4 @@
-// The sound library on real OpenAL Soft (the null output device under CTest;
+// The sound library on real OpenAL Soft (the null output device in test runs;
 // its sources play in real time without being heard).
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using namespace grumlet;
 
 namespace {
 
-class OpenAlLibrary : public ::testing::Test {
+class SoundLibraryOnOpenAl : public ::testing::Test {
 protected:
     void SetUp() override {
         library = CreateOpenAlSquall();
@@ -47,7 +47,7 @@ protected:
     std::string longTone, shortTone;
 };
 
-TEST_F(OpenAlLibrary, PlaysStopsAndUnloadsSamples) {
+TEST_F(SoundLibraryOnOpenAl, PlaysStopsAndUnloadsSamples) {
     const int sample = library->SQUALL_Sample_LoadFile(longTone.c_str(), 1, nullptr);
     ASSERT_GE(sample, 1);
     const int first = library->SQUALL_Sample_PlayEx(sample, 0, 0, 1, 128, 80, 0, 50);
@@ -80,7 +80,7 @@ TEST_F(OpenAlLibrary, PlaysStopsAndUnloadsSamples) {
     EXPECT_EQ(library->SQUALL_Sample_Unload(sample), SQUALL_ERROR_INVALID_SAMPLE);
 }
 
-TEST_F(OpenAlLibrary, ASoundThatEndsReportsNotPlaying) {
+TEST_F(SoundLibraryOnOpenAl, ASoundThatEndsReportsNotPlaying) {
     for (int memory : {1, 0}) {
         const int sample = library->SQUALL_Sample_LoadFile(shortTone.c_str(), memory, nullptr);
         ASSERT_GE(sample, 1);
@@ -90,7 +90,7 @@ TEST_F(OpenAlLibrary, ASoundThatEndsReportsNotPlaying) {
     }
 }
 
-TEST_F(OpenAlLibrary, ChannelsAreReclaimedSoALongGameNeverRunsOut) {
+TEST_F(SoundLibraryOnOpenAl, ChannelsAreReclaimedSoALongGameNeverRunsOut) {
     // OpenAL Soft offers 256 sources by default; 1000 plays need their reuse,
     // both of finished channels and of stopped ones.
     const int shortSample = library->SQUALL_Sample_LoadFile(shortTone.c_str(), 1, nullptr);
@@ -118,7 +118,7 @@ TEST_F(OpenAlLibrary, ChannelsAreReclaimedSoALongGameNeverRunsOut) {
     EXPECT_EQ(handles.size(), 1000u);  // never a handle twice
 }
 
-TEST_F(OpenAlLibrary, BadInputGivesFailureCodes) {
+TEST_F(SoundLibraryOnOpenAl, BadInputGivesFailureCodes) {
     const std::string text = dir.path() + "text.ogg";
     soundtest::WriteText(text, "this is no Ogg Vorbis file");
     EXPECT_EQ(library->SQUALL_Sample_LoadFile((dir.path() + "none.ogg").c_str(), 1, nullptr),
@@ -137,7 +137,7 @@ TEST_F(OpenAlLibrary, BadInputGivesFailureCodes) {
               SQUALL_ERROR_NOT_INITIALISED);
 }
 
-TEST(OpenAlLibraryFactors, AreKeptFromBeforeInitialisation) {
+TEST(SoundLibraryFactors, AreKeptFromBeforeInitialisation) {
     auto library = CreateOpenAlSquall();
     EXPECT_EQ(library->SQUALL_Listener_SetRolloffFactor(0.003f), 0);
     EXPECT_EQ(library->SQUALL_Listener_SetDistanceFactor(0.032f), 0);
@@ -154,12 +154,12 @@ TEST(OpenAlLibraryFactors, AreKeptFromBeforeInitialisation) {
 }
 
 // The output device is chosen once per process, so these run in a fresh one.
-class OpenAlOutput : public ::testing::Test {
+class SoundLibraryOutput : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(OpenAlOutput, WithoutAnOutputDeviceInitialisationFails) {
+TEST_F(SoundLibraryOutput, WithoutAnOutputDeviceInitialisationFails) {
     EXPECT_EXIT(
         {
             setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
@@ -214,7 +214,7 @@ double PeakOfWave(const std::string& path) {
     return 0;
 }
 
-TEST_F(OpenAlOutput, APlayedSoundReachesTheOutput) {
+TEST_F(SoundLibraryOutput, APlayedSoundReachesTheOutput) {
     // The child process runs this body again; it writes where the parent reads.
     soundtest::ScratchDir scratch;
     const char* inherited = std::getenv("GRUMLET_TEST_WAVE_DIR");

@@ -47,8 +47,8 @@ void TSound::Load(const std::string& path, uint8_t kind) {
     }
     Kind = kind;
     Path = LowerAscii(path);
-    SampleId = owner_.Library().SQUALL_Sample_LoadFile(path.c_str(), kind != kSoundPlainStreamed
-                                                                         ? 1 : 0, nullptr);
+    const int inMemory = kind != kSoundPlainStreamed ? 1 : 0;
+    SampleId = owner_.Library().SQUALL_Sample_LoadFile(path.c_str(), inMemory, nullptr);
     if (SampleId < 1) {
         owner_.Log("Sound not loaded: " + path + ". ErrorCode: " + std::to_string(SampleId));
         return;

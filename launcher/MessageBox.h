@@ -9,8 +9,9 @@ namespace launcher {
 // chosen explicitly).
 bool DisplayAvailable();
 
-// The text always goes to standard error; when a QApplication runs on a real
-// display it is also shown in a modal error box. Without one nothing blocks.
+// The text always goes to standard error first. Where a display is available
+// it is also shown in a modal error box (a QApplication is made for it when
+// none runs yet); offscreen or without a display nothing blocks.
 void ShowErrorBox(const std::string& text, const std::string& caption);
 
 }  // namespace launcher

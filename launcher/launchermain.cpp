@@ -209,13 +209,20 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::LoadPicture() {
-    QImage picture(env_.LauncherDir + kLauncherPicture);
-    hasPicture_ = !picture.isNull();
-    if (!hasPicture_) {
-        std::fprintf(stderr, "launcher: %s%s not found, using the plain background\n",
-                     env_.LauncherDir.toLocal8Bit().constData(), kLauncherPicture);
-        picture = FallbackPicture();
+    const QString path = env_.LauncherDir + kLauncherPicture;
+    QImage picture(path);
+    if (picture.isNull()) {
+        std::fprintf(stderr, "launcher: %s is missing or unreadable, using the plain background\n",
+                     path.toLocal8Bit().constData());
+    } else if (picture.width() < kClientWidth || picture.height() < kClientHeight) {
+        // It would leave part of the controls outside the window's shape.
+        std::fprintf(stderr, "launcher: %s is %dx%d, smaller than the window; using the plain "
+                     "background\n", path.toLocal8Bit().constData(), picture.width(),
+                     picture.height());
+        picture = QImage();
     }
+    hasPicture_ = !picture.isNull();
+    if (!hasPicture_) picture = FallbackPicture();
     image_->setPixmap(QPixmap::fromImage(picture));
     setMask(ShapeFromPicture(picture));
 }

@@ -11,13 +11,7 @@ int main(int argc, char** argv) {
     // Held until the process ends, also while the game it started runs.
     const launcher::NamedMutex mutex("VelmoraLauncher_Mutex_Grumlet");
     if (!mutex.Acquired()) {
-        const char* text = "This launcher is running already!";
-        if (!launcher::DisplayAvailable()) {
-            launcher::ShowErrorBox(text, "Error");
-            return 1;
-        }
-        QApplication app(argc, argv);
-        launcher::ShowErrorBox(text, "Error");
+        launcher::ShowErrorBox("This launcher is running already!", "Error");
         return 1;
     }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
+#include "DisplayModes.h"
 #include "ModeTable.h"
 #include "XRandRDisplay.h"
 #include "conDesktop.h"
@@ -111,6 +114,19 @@ TEST(XRandRTimings, RefreshIsDotClockOverTotalsRounded) {
     EXPECT_EQ(RefreshFromTimings(74250000, 2200, 1125, false, true), 60);    // 1080i
     EXPECT_EQ(BitsForDepth(24), 32);
     EXPECT_EQ(BitsForDepth(16), 16);
+}
+
+TEST(DisplayModes, WithoutAnXServerTheCurrentScreenModeIsTheOnlyMode) {
+    const QByteArray saved = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    const auto display = OpenPrimaryDisplay();
+    if (!saved.isEmpty()) qputenv("DISPLAY", saved);
+    const TconDesktop desktop(*display);
+    const TDevMode current = desktop.GetCurrentMode();
+    EXPECT_GT(current.PelsWidth, 0);
+    EXPECT_GT(current.PelsHeight, 0);
+    EXPECT_EQ(current.BitsPerPel, 32);
+    EXPECT_EQ(desktop.Modes, std::vector<TDevMode>{current});
 }
 
 }  // namespace

@@ -170,6 +170,21 @@ TEST_F(LauncherWindow, NoConfigGivesDefaultsAndTheDesktopResolution) {
     EXPECT_EQ(Child<QComboBox>(*form, "ComboResolution")->currentIndex(), 1);  // 1280 x 1024
 }
 
+TEST_F(LauncherWindow, DamagedOrTooSmallPictureFallsBackToThePlainBackground) {
+    QFile damaged(Folder() + "launcher.png");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\x89PNG\r\n\x1a\n not really");
+    damaged.close();
+    EXPECT_FALSE(Open()->HasPicture());
+
+    QImage small(200, 100, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(Folder() + "launcher.png"));
+    auto form = Open();
+    EXPECT_FALSE(form->HasPicture());
+    EXPECT_TRUE(form->mask().contains(QPoint(400, 270)));  // the controls stay inside the shape
+}
+
 TEST_F(LauncherWindow, StartButtonSavesMinimisesAndStartsTheGame) {
     WriteConfig("; keep me\n[setup]\ngfx_detail=5\ngamma=1.23\nvol_sfx=0.25\nfull_screen=0\n"
                 "res_x=800\nres_y=600\nintro=0\n\n[extra]\nlang=en\n");

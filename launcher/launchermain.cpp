@@ -102,11 +102,12 @@ QRegion ShapeFromPicture(const QImage& picture) {
     QList<QRect> runs;
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        const auto lime = [row](int x) { return (row[x] | 0xFF000000u) == kLime; };
         int x = 0;
         while (x < rgb.width()) {
-            while (x < rgb.width() && qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x])) == kLime) ++x;
+            while (x < rgb.width() && lime(x)) ++x;
             const int start = x;
-            while (x < rgb.width() && qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x])) != kLime) ++x;
+            while (x < rgb.width() && !lime(x)) ++x;
             if (x > start) runs.append(QRect(start, y, x - start, 1));
         }
     }

@@ -261,6 +261,7 @@ void Input::GetMouseMove(int& dx, int& dy, int16_t& b1, int16_t& b2, int16_t& b3
     b2 = in.button[1] ? 1 : 0;
     b3 = in.button[2] ? 1 : 0;
     wheel = in.wheel;
+    in.wheel = 0;
 }
 
 void Input::GetMouseState(int& x, int& y, int16_t& b1) {

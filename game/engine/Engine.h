@@ -448,6 +448,7 @@ private:
     Engine& engine_;
     int mode_ = 5;
     BlendState blend_;
+    std::vector<Vertex2D> scratch_;   // circle triangles, reused
 };
 
 class Text2D {
@@ -474,7 +475,8 @@ class Input {
 public:
     explicit Input(Engine& engine) : engine_(engine) {}
     bool IsKeyPressed(int scanCode) const;
-    // Movement since the previous query, then buttons 1..3 and the wheel.
+    // Movement since the previous query, then buttons 1..3 and the wheel
+    // (also since the previous query).
     void GetMouseMove(int& dx, int& dy, int16_t& b1, int16_t& b2, int16_t& b3, int& wheel);
     // Pointer in window pixels and button 1.
     void GetMouseState(int& x, int& y, int16_t& b1);

@@ -80,9 +80,9 @@ struct WindowRequest {
 struct InputSnapshot {
     std::array<bool, 512> keys{};
     int mouseX = 0, mouseY = 0;      // pointer in window pixels
-    int relX = 0, relY = 0;          // motion accumulated since the last pump
+    int relX = 0, relY = 0;          // motion added up by the pumps until consumed
     bool button[3] = {false, false, false};
-    int wheel = 0;
+    int wheel = 0;                   // wheel steps (120 a notch) until consumed
     bool quitRequested = false;      // window closed
 };
 

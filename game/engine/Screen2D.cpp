@@ -111,7 +111,8 @@ void Screen2D::DrawCircle(float x, float y, float radius, int segments, int32_t 
     radius = std::fabs(radius);
     if (segments < 3) segments = 3;
     const Rgba c = Unpack(colour);
-    std::vector<Vertex2D> v;
+    std::vector<Vertex2D>& v = scratch_;
+    v.clear();
     const float w = 1.5f;
     for (int i = 0; i < segments; ++i) {
         const float a0 = static_cast<float>(2 * M_PI * i / segments);
@@ -130,7 +131,8 @@ void Screen2D::DrawFilledCircle(float x, float y, float radius, int segments, in
     radius = std::fabs(radius);
     if (segments < 3) segments = 3;
     const Rgba c = Unpack(colour);
-    std::vector<Vertex2D> v;
+    std::vector<Vertex2D>& v = scratch_;
+    v.clear();
     for (int i = 0; i < segments; ++i) {
         const float a0 = static_cast<float>(2 * M_PI * i / segments);
         const float a1 = static_cast<float>(2 * M_PI * (i + 1) / segments);

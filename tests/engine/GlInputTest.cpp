@@ -52,10 +52,13 @@ TEST(GlInput, KeysPointerWarpAndClose) {
     input.GetMouseMove(dx, dy, b1, b2, b3, wheel);
     EXPECT_EQ(dx, 0);
     EXPECT_EQ(dy, 0);
+    // Movement adds up over several pumps until it is asked for.
     Push(Motion(167, 118));
     engine.PumpEvents();
+    Push(Motion(170, 118));
+    engine.PumpEvents();
     input.GetMouseMove(dx, dy, b1, b2, b3, wheel);
-    EXPECT_EQ(dx, 7);
+    EXPECT_EQ(dx, 10);
     EXPECT_EQ(dy, -2);
 
     key.type = SDL_KEYUP;

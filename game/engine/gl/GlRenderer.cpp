@@ -924,9 +924,6 @@ void GlRenderer::AccumulateMotion(int x, int y) {
 }
 
 void GlRenderer::PumpEvents(InputSnapshot& input) {
-    input.relX = 0;
-    input.relY = 0;
-    input.wheel = 0;
     if (!videoInit_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -963,8 +960,10 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
             default: break;
         }
     }
-    input.relX = pendingRelX_;
-    input.relY = pendingRelY_;
+    // Movement adds up until the game asks for it (Input::GetMouseMove), so
+    // that a second pump in the same pass loses nothing.
+    input.relX += pendingRelX_;
+    input.relY += pendingRelY_;
     pendingRelX_ = pendingRelY_ = 0;
     input.mouseX = lastMouseX_;
     input.mouseY = lastMouseY_;

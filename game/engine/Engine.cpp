@@ -96,6 +96,8 @@ void Engine::GetWindowRect(int& x, int& y, int& w, int& h) const {
     renderer_->GetWindowRect(x, y, w, h);
 }
 
+void Engine::GetDesktopSize(int& w, int& h) const { renderer_->GetDesktopSize(w, h); }
+
 void Engine::Clear(int) {
     trianglesThisFrame = 0;
     meshesRenderedThisFrame = 0;

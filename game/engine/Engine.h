@@ -90,6 +90,8 @@ public:
     void GetVideoMode(int& width, int& height, int& depth) const;
     // Screen position and size of the window's client area.
     void GetWindowRect(int& x, int& y, int& w, int& h) const;
+    // Size of the desktop (the primary display's current mode).
+    void GetDesktopSize(int& w, int& h) const;
 
     // Frame.
     void Clear(int = 0);

@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -109,7 +110,7 @@ void Screen2D::DrawSheetText(float x, float y, const BitmapParts& sheet, const s
 
 void Screen2D::DrawCircle(float x, float y, float radius, int segments, int32_t colour) {
     radius = std::fabs(radius);
-    if (segments < 3) segments = 3;
+    segments = std::clamp(segments, 3, 256);
     const Rgba c = Unpack(colour);
     std::vector<Vertex2D>& v = scratch_;
     v.clear();
@@ -129,7 +130,7 @@ void Screen2D::DrawCircle(float x, float y, float radius, int segments, int32_t 
 
 void Screen2D::DrawFilledCircle(float x, float y, float radius, int segments, int32_t colour) {
     radius = std::fabs(radius);
-    if (segments < 3) segments = 3;
+    segments = std::clamp(segments, 3, 256);
     const Rgba c = Unpack(colour);
     std::vector<Vertex2D>& v = scratch_;
     v.clear();

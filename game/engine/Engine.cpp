@@ -96,6 +96,8 @@ void Engine::GetWindowRect(int& x, int& y, int& w, int& h) const {
     renderer_->GetWindowRect(x, y, w, h);
 }
 
+void Engine::ShowCursor(bool show) { renderer_->ShowCursor(show); }
+
 void Engine::GetDesktopSize(int& w, int& h) const { renderer_->GetDesktopSize(w, h); }
 
 void Engine::Clear(int) {

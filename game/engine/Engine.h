@@ -90,6 +90,9 @@ public:
     void GetVideoMode(int& width, int& height, int& depth) const;
     // Screen position and size of the window's client area.
     void GetWindowRect(int& x, int& y, int& w, int& h) const;
+    // The system pointer over the window (hidden once the display is open:
+    // the game draws its own).
+    void ShowCursor(bool show);
     // Size of the desktop (the primary display's current mode).
     void GetDesktopSize(int& w, int& h) const;
 

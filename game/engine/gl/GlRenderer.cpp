@@ -393,6 +393,9 @@ bool GlRenderer::Open(const WindowRequest& request) {
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(-1);
 
     SDL_ShowWindow(window_);
+    // The game draws its own pointer in the menus and keeps the system one
+    // on the window centre during play: the system pointer stays hidden.
+    SDL_ShowCursor(SDL_DISABLE);
     if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     if (width_ <= 0 || height_ <= 0) {

@@ -87,9 +87,10 @@ void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, flo
                           float height, float base, float uRepeat, float vRepeat, float) {
     // A band from y = base to base + height at the given depth, the texture
     // repeated uRepeat times along x1..x2 and vRepeat times from top to
-    // bottom. The band continues far to both sides (repeating), and above and
-    // below it with the picture's top and bottom rows, so that the shell fills
-    // the background for every camera position.
+    // bottom. The band continues far to both sides (repeating). A background
+    // shell (the sky, depth 60 and more) also continues above and below with
+    // the picture's top and bottom rows, so that it fills the background for
+    // every camera position; a nearer band (the clouds) stays a band.
     isSky = true;
     isBackground = std::min(z1, z2) >= 60.0f;
     texture = textureId;
@@ -115,13 +116,13 @@ void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, flo
         v.push_back({right, ys[r], zRight, uRight, vs[r], 0, 0, 1, 1, 1, 1});
     }
     std::vector<uint32_t> idx;
-    for (uint32_t r = 0; r < 3; ++r) {
+    for (uint32_t r = isBackground ? 0 : 1; r < (isBackground ? 3u : 2u); ++r) {
         const uint32_t a = r * 2, b = a + 1, c = a + 2, d = a + 3;
         idx.insert(idx.end(), {a, b, d, a, d, c});
     }
     if (geometry_) engine_.renderer().DestroyGeometry(geometry_);
     geometry_ = engine_.renderer().CreateGeometry(v, idx);
-    triangles_ = 6;
+    triangles_ = static_cast<int>(idx.size() / 3);
 }
 
 void Mesh::Render() {

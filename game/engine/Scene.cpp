@@ -2,6 +2,7 @@
 #include "engine/Math3D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv {
 
@@ -137,6 +138,12 @@ void Mesh::Render() {
     if (textureShift) {
         state.uvOffsetU = shiftU;
         state.uvOffsetV = shiftV;
+        if (isSky) {
+            // Repeating shells: whole turns change nothing, and dropping them
+            // keeps the offset precise however long the shift keeps growing.
+            state.uvOffsetU -= std::floor(state.uvOffsetU);
+            state.uvOffsetV -= std::floor(state.uvOffsetV);
+        }
     }
     state.blend.enabled = true;
     if (customBlend) {

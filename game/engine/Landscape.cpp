@@ -34,6 +34,9 @@ bool Landscape::LoadTerrain(const std::string& path, bool) {
     std::memcpy(&rows, &bytes[8], 4);
     std::memcpy(hdr, &bytes[12], 16);
     if (cols < 2 || rows < 2 || cols > 4096 || rows > 4096) return fail("bad grid size");
+    // The drawn grid needs about 70 bytes per sample: keep a damaged header
+    // from asking for gigabytes.
+    if (size_t(cols) * rows > (size_t(1) << 21)) return fail("grid too large");
     if (bytes.size() != 28 + size_t(4) * cols * rows) return fail("wrong file size");
     if (!(hdr[2] > 0) || !(hdr[3] > 0)) return fail("bad cell size");
     cols_ = static_cast<int>(cols);

@@ -64,6 +64,7 @@ TEST_F(Terrain, DamagedFilesAreRefusedWithALogLine) {
         {"size", [] { auto b = Rdl(2, 2, 0, 0, 1, 1, {0, 0, 0, 0}); b.pop_back(); return b; }()},
         {"grid", Rdl(1, 2, 0, 0, 1, 1, {0, 0})},
         {"huge", Rdl(100000, 100000, 0, 0, 1, 1, {0, 0, 0, 0})},
+        {"too many samples", Rdl(4096, 4096, 0, 0, 1, 1, std::vector<float>(4096 * 4096))},
         {"cell", Rdl(2, 2, 0, 0, 0, 1, {0, 0, 0, 0})},
         {"short", {'R', 'D'}},
     };

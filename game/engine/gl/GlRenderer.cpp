@@ -601,6 +601,30 @@ void GlRenderer::BindTexture(int unit, GLuint texture) {
 uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     if (!context_ || width <= 0 || height <= 0 || !rgba) return 0;
     Flush2D();
+    // A picture larger than the driver takes is halved until it fits.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    std::vector<uint8_t> smaller;
+    while (maxSize > 0 && (width > maxSize || height > maxSize)) {
+        const int w2 = std::max(1, width / 2), h2 = std::max(1, height / 2);
+        std::vector<uint8_t> next(size_t(w2) * h2 * 4);
+        for (int y = 0; y < h2; ++y)
+            for (int x = 0; x < w2; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const int sx = std::min(width - 1, x * 2 + dx);
+                            const int sy = std::min(height - 1, y * 2 + dy);
+                            sum += rgba[(size_t(sy) * width + sx) * 4 + c];
+                        }
+                    next[(size_t(y) * w2 + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
+                }
+        smaller.swap(next);
+        rgba = smaller.data();
+        width = w2;
+        height = h2;
+    }
     GLuint tex = 0;
     glGenTextures(1, &tex);
     BindTexture(0, tex);

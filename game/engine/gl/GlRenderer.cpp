@@ -195,6 +195,7 @@ struct Program3D {
     std::array<float, 4> tint_{-1, -1, -1, -1};
     float uvOffset_[2] = {-1e9f, -1e9f}, uv1Scale_[2] = {-1e9f, -1e9f};
     float alphaRef_ = -2;
+    bool failed = false;   // did not build: not tried again
 };
 
 struct Geometry {
@@ -420,8 +421,7 @@ bool GlRenderer::CreateGlObjects() {
     program2D_ = Link(kVertex2D, kFragment2D);
     programPost_ = Link(kVertexPost, kFragmentPost);
     if (!program2D_ || !programPost_) return false;
-    for (int i = 0; i < 8; ++i)
-        if (!Variant(i)) return false;
+    if (!Variant(0)) return false;   // the others are built when first needed
     locScreen_ = glGetUniformLocation(program2D_, "uScreen");
     glUseProgram(program2D_);
     glUniform1i(glGetUniformLocation(program2D_, "uTex"), 0);
@@ -485,12 +485,16 @@ bool GlRenderer::CreateGlObjects() {
 Program3D* GlRenderer::Variant(int index) {
     Program3D& p = programs3D_[index];
     if (p.id) return &p;
+    if (p.failed) return nullptr;
     const std::string defines = std::string("#version 330 core\n") + "#define DETAIL " +
                                 std::to_string(index & 1) + "\n#define FOG " +
                                 std::to_string((index >> 1) & 1) + "\n#define ALPHA_TEST " +
                                 std::to_string((index >> 2) & 1) + "\n";
     p.id = Link(kVertex3D, kFragment3D, defines);
-    if (!p.id) return nullptr;
+    if (!p.id) {
+        p.failed = true;
+        return nullptr;
+    }
     p.model = glGetUniformLocation(p.id, "uModel");
     p.view = glGetUniformLocation(p.id, "uView");
     p.proj = glGetUniformLocation(p.id, "uProj");
@@ -844,7 +848,9 @@ void GlRenderer::DrawGeometry(uint32_t handle, const DrawState3D& s) {
     const int detail = s.texture1 ? 1 : 0;
     const int fog = s.fog && fog_.enabled ? 1 : 0;
     const int alphaTest = s.alphaTest ? 1 : 0;
-    Program3D& p = programs3D_[detail | fog << 1 | alphaTest << 2];
+    Program3D* variant = Variant(detail | fog << 1 | alphaTest << 2);
+    if (!variant) return;
+    Program3D& p = *variant;
     UseProgram(p.id);
     if (p.viewSerial != viewSerial_) {
         glUniformMatrix4fv(p.view, 1, GL_FALSE, view_.data());

@@ -91,6 +91,7 @@ protected:
     }
 
     TMainForm& game() { return *game_; }
+    const std::string& dir() const { return dir_; }
 
     // The hero standing with his feet at feetY, camera settled on him.
     void PlaceHero(float x, float feetY) {

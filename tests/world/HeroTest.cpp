@@ -273,13 +273,31 @@ TEST_F(HeroTest, SpriteFacesAndTextureFollowTheFrame) {
         ASSERT_NE(g.TextureFactory->LoadTexture(dir() + "/" + name + ".png", name), 0);
     }
     Key(tv::Key::Right, true);
-    for (int i = 0; i < 40; ++i) {
+    int steps = 0;
+    for (int i = 0; i < 80; ++i) {
+        const bool armed = g.FootstepArmed;
         Frame();
         EXPECT_EQ(g.PlayerMesh->texture, g.Globals->GetTex("grumlet" + GetFrameName(g.Animation, 0)));
+        // A step sounds once each time the walk reaches position 1.
+        const int pos = GetFramePos(g.Animation, 0);
+        if (pos == 0) {
+            EXPECT_TRUE(g.FootstepArmed);
+        }
+        if (pos == 1) {
+            EXPECT_FALSE(g.FootstepArmed);
+        }
+        steps += armed && !g.FootstepArmed;
     }
+    EXPECT_GE(steps, 2);
     EXPECT_NE(GetFrameName(g.Animation, 0), "0");
     Key(tv::Key::Right, false);
     Frames(30);
+    // Stretched while rising.
+    Key(tv::Key::Up, true);
+    Frame();
+    Key(tv::Key::Up, false);
+    EXPECT_FLOAT_EQ(g.PlayerMesh->scale[1], 1 - g.PlayerSpeedY / 30);
+    ASSERT_TRUE(RunUntilStanding());
     Key(tv::Key::Left, true);
     Frames(3);
     EXPECT_EQ(g.PlayerFacing, 1);

@@ -2,6 +2,8 @@
 // from below, every box can be stood on. Only boxes near the camera count.
 #include "shell/MainForm.h"
 
+#include <algorithm>
+
 namespace grumlet {
 
 namespace {

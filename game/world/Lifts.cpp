@@ -2,6 +2,7 @@
 // them, puff smoke and hum while the hero is near.
 #include "shell/MainForm.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace grumlet {

@@ -1,0 +1,10 @@
+#include "builders.h"
+namespace gfx {
+void BuildMenus(Context&) {}
+void BuildTutorials(Context&) {}
+void BuildSplash(Context&) {}
+void BuildScenery(Context&) {}
+void BuildLevels(Context&) {}
+void BuildSheets(Context&) {}
+void BuildLauncher(Context&) {}
+}

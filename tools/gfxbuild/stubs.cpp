@@ -3,7 +3,6 @@ namespace gfx {
 void BuildMenus(Context&) {}
 void BuildTutorials(Context&) {}
 void BuildSplash(Context&) {}
-void BuildScenery(Context&) {}
 void BuildLevels(Context&) {}
 void BuildSheets(Context&) {}
 void BuildLauncher(Context&) {}

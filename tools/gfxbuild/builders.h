@@ -50,6 +50,8 @@ void DrawSnowman(cairo_t* cr, double x, double groundY, double height);
 void DrawMushroom(cairo_t* cr, double x, double groundY, double height);
 // A soft cloud puff group centred on (cx, cy).
 void DrawCloud(cairo_t* cr, double cx, double cy, double w, double h, double alpha, uint32_t seed);
+// Scattered confetti over (0, 0)-(w, h).
+void Confetti(cairo_t* cr, double w, double h, int n, uint32_t seed);
 // Outdoor scene backgrounds filling (0, 0)-(w, h): summer meadow or snowy hills.
 void DrawMeadowScene(cairo_t* cr, double w, double h, double horizon, uint32_t seed);
 void DrawWinterScene(cairo_t* cr, double w, double h, double horizon, uint32_t seed);

@@ -470,7 +470,7 @@ void BuildEnemies(Context& ctx) {
                           {"bobr", Species::Beaver, 4}};
     for (const Kind& k : kinds) {
         auto save = [&](int n) {
-            Canvas c(256, 256);
+            Canvas c(128, 128);
             DrawEnemy(c.cr(), k.species, n);
             ctx.out.dds(std::string("gfx/enemy/") + k.name + std::to_string(n) + ".dds", c);
         };

@@ -428,12 +428,12 @@ void BuildItems(Context& ctx) {
         ctx.out.dds("gfx/kula.dds", c);
     }
     for (int k = 1; k <= 8; ++k) {
-        Canvas c(256, 256);
+        Canvas c(128, 128);
         DrawGoodie(c.cr(), k);
         ctx.out.dds("gfx/goodies/goodie" + std::to_string(k) + ".dds", c);
     }
     {
-        Canvas c(256, 256);
+        Canvas c(128, 128);
         cairo_t* cr = c.cr();
         Sparkle(cr, 36, 30, 20, 1.0);
         Sparkle(cr, 64, 64, 9, 0.85);

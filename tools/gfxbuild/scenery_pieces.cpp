@@ -11,6 +11,21 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
+void Confetti(cairo_t* cr, double w, double h, int n, uint32_t seed) {
+    Rng rng(seed);
+    const Rgb colours[] = {Hex(0xff5a5a), Hex(0xffd23f), Hex(0x4fc3f7), Hex(0x7ed957), Hex(0xc77dff)};
+    for (int i = 0; i < n; ++i) {
+        const double x = rng.range(0, w), y = rng.range(0, h);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, rng.range(0, kPi));
+        cairo_rectangle(cr, -1.4, -0.7, 2.8, 1.4);
+        SetColour(cr, colours[i % 5]);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+}
+
 void DrawCloud(cairo_t* cr, double cx, double cy, double w, double h, double alpha, uint32_t seed) {
     Rng rng(seed);
     const int n = 7;

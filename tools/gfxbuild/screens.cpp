@@ -200,7 +200,7 @@ void BuildTutorials(Context& ctx) {
     const Fonts& f = ctx.fonts;
     for (const Tutorial& t : kTutorials) {
         for (const char* lang : {"pl", "en"}) {
-            Canvas c(1024, 256);
+            Canvas c(768, 192);
             cairo_t* cr = c.cr();
             // Panel: 100 x 25 units.
             RoundRect(cr, 1.2, 1.8, 97.6, 22.4, 5);

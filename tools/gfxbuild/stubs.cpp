@@ -1,5 +1,0 @@
-#include "builders.h"
-namespace gfx {
-void BuildLevels(Context&) {}
-void BuildSheets(Context&) {}
-}

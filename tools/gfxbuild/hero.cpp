@@ -407,7 +407,7 @@ void BuildHero(Context& ctx) {
         p.bodyDy = -3;
         p.squashX = 0.96;
         p.squashY = 1.04;
-        p.frontArm = 100 + 12 * k;
+        p.frontArm = 62 + 12 * (k % 2) + 4 * k;
         p.backArm = 165 - 14 * k;
         p.scarfPhase = k / 3.0;
         p.scarfStream = 0.9;
@@ -418,7 +418,7 @@ void BuildHero(Context& ctx) {
     }
 
     // Throw: wind up, release at 34, follow through.
-    const double arms[7] = {-40, -85, -130, -160, 85, 55, 25};
+    const double arms[7] = {-30, -60, -90, -115, 85, 55, 25};
     const double leans[7] = {-3, -7, -10, -6, 10, 7, 3};
     for (int k = 0; k < 7; ++k) {
         HeroPose p;

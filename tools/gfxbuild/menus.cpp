@@ -443,12 +443,18 @@ void BuildWorldMap(Context& ctx) {
     }
     // The island.
     auto island = [&](double grow) {
+        // Wavy coastline: an ellipse with a few harmonics of wobble.
         cairo_new_path(cr);
-        cairo_move_to(cr, 8 - grow, 30);
-        cairo_curve_to(cr, 6 - grow, 12 - grow, 30, 5 - grow, 50, 9 - grow);
-        cairo_curve_to(cr, 70, 2 - grow, 95 + grow, 8 - grow, 93 + grow, 24);
-        cairo_curve_to(cr, 92 + grow, 40 + grow, 70, 46 + grow, 50, 43 + grow);
-        cairo_curve_to(cr, 30, 47 + grow, 9 - grow, 44 + grow, 8 - grow, 30);
+        const int n = 180;
+        for (int i = 0; i <= n; ++i) {
+            const double t = 2 * kPi * i / n;
+            const double k = 1 + 0.07 * std::sin(3 * t + 0.4) + 0.04 * std::sin(7 * t + 1.3) + 0.02 * std::sin(13 * t);
+            const double x = 50 + (43 * k + grow) * std::cos(t), y = 25.5 + (19 * k + grow) * std::sin(t);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
         cairo_close_path(cr);
     };
     island(1.2);
@@ -482,7 +488,12 @@ void BuildWorldMap(Context& ctx) {
         cairo_move_to(cr, x - 9, y + 6);
         cairo_curve_to(cr, x - 5, y - 6, x + 5, y - 6, x + 9, y + 6);
         cairo_close_path(cr);
-        ToonV(cr, Hex(0xffffff), Hex(0xc8d8ec), 0.3);
+        ToonV(cr, Hex(0xffffff), Hex(0xe4ecf6, 0.0), 0);
+        cairo_move_to(cr, x - 9, y + 6);
+        cairo_curve_to(cr, x - 5, y - 6, x + 5, y - 6, x + 9, y + 6);
+        SetColour(cr, Ink());
+        cairo_set_line_width(cr, 0.3);
+        cairo_stroke(cr);
     }
     for (int i = 0; i < 6; ++i) DrawPine(cr, 60 + i * 5 + rng.range(-1, 1), 36 + rng.range(-2, 2), 6, true);
     cairo_restore(cr);

@@ -443,30 +443,30 @@ void FarMountains(cairo_t* cr) {
     // 200 x 100 units, soft and hazy.
     auto range = [&](double base, double amp, double phase, const Rgb& top, const Rgb& bottom, bool caps) {
         cairo_move_to(cr, 0, 100);
-        const int n = 40;
+        const int n = 120;
         std::vector<double> ys(n + 1);
         for (int i = 0; i <= n; ++i) {
             const double x = 200.0 * i / n;
             const double t = static_cast<double>(i) / n;
             // Triangle-ish peaks from a sum of absolute sines.
-            ys[i] = base - amp * (0.65 * std::abs(std::sin(kPi * (t * 3 + phase))) +
-                                  0.35 * std::abs(std::sin(kPi * (t * 7 + phase * 2))));
+            // 1 - |sin| has sharp peaks and rounded valleys, like mountains.
+            ys[i] = base - amp * (0.7 * (1 - std::abs(std::sin(kPi * (t * 3 + phase)))) +
+                                  0.3 * (1 - std::abs(std::sin(kPi * (t * 7 + phase * 2)))));
             cairo_line_to(cr, x, ys[i]);
         }
         cairo_line_to(cr, 200, 100);
         cairo_close_path(cr);
         ToonV(cr, top, bottom, 0);
         if (caps) {
-            cairo_save(cr);
-            cairo_move_to(cr, 0, 100);
-            for (int i = 0; i <= n; ++i) cairo_line_to(cr, 200.0 * i / n, ys[i]);
-            cairo_line_to(cr, 200, 100);
+            // Snow on the upper slopes: thicker the higher the ridge rises above the snow line.
+            const double snowLine = base - amp * 0.38;
+            cairo_move_to(cr, 0, ys[0]);
+            for (int i = 1; i <= n; ++i) cairo_line_to(cr, 200.0 * i / n, ys[i]);
+            for (int i = n; i >= 0; --i)
+                cairo_line_to(cr, 200.0 * i / n, ys[i] + std::max(0.0, snowLine - ys[i]) * 0.55);
             cairo_close_path(cr);
-            cairo_clip(cr);
-            cairo_rectangle(cr, 0, 0, 200, base - amp * 0.72);
-            SetColour(cr, Hex(0xf4f8ff, 0.85));
+            SetColour(cr, Hex(0xf4f8ff, 0.9));
             cairo_fill(cr);
-            cairo_restore(cr);
         }
     };
     range(70, 58, 0.15, Hex(0x9fb6d6), Hex(0xc4d6ea), true);

@@ -1,8 +1,8 @@
 // The game folder written by the build holds every picture and sheet the game asks for.
+#include "engine/Image.h"
+
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -95,26 +95,44 @@ TEST_F(GfxFolder, EveryNamedPictureExistsWithExactCase) {
     for (const auto& [file, ratio] : kObjects) EXPECT_TRUE(fs::is_regular_file(Dist() / "gfx" / file)) << file;
 }
 
-TEST_F(GfxFolder, EveryDdsHasAWellFormedUncompressedHeader) {
+TEST_F(GfxFolder, EveryPictureDecodesWithTheGamesLoader) {
     int checked = 0;
-    for (const auto& e : fs::recursive_directory_iterator(Dist() / "gfx")) {
-        if (e.path().extension() != ".dds") continue;
-        const std::string bytes = ReadText(e.path());
-        ASSERT_GE(bytes.size(), 128u) << e.path();
-        auto u32 = [&](size_t at) {
-            return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
-                   static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-                   static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
-                   static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-        };
-        EXPECT_EQ(bytes.substr(0, 4), "DDS ") << e.path();
-        const uint64_t w = u32(16), h = u32(12);
-        EXPECT_GT(w, 0u);
-        EXPECT_GT(h, 0u);
-        EXPECT_EQ(bytes.size(), 128 + w * h * 4) << e.path();
+    for (const auto& e : fs::recursive_directory_iterator(Dist())) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".dds" && ext != ".bmp" && ext != ".jpg" && ext != ".png") continue;
+        const std::string rel = fs::relative(e.path(), Dist()).string();
+        if (rel.rfind("gfx/", 0) != 0 && rel.rfind("lvl/", 0) != 0 && rel != "launcher.png") continue;
+        tv::Image img;
+        std::string error;
+        ASSERT_TRUE(tv::LoadImageFile(e.path().string(), img, error)) << rel << ": " << error;
+        EXPECT_GT(img.width, 0) << rel;
+        EXPECT_GT(img.height, 0) << rel;
+        if (ext == ".dds") {
+            EXPECT_TRUE(img.hadAlpha) << rel;
+        }
         ++checked;
     }
-    EXPECT_GT(checked, 150);
+    EXPECT_GE(checked, 190);
+}
+
+TEST_F(GfxFolder, SpritesHaveClearBackgroundsAndStandOnTheBottomEdge) {
+    // Corners transparent; something opaque in the lowest rows (the feet) for walkers.
+    std::vector<std::string> sprites = {"gfx/player/grumlet0.dds", "gfx/player/grumlet5.dds",
+                                        "gfx/enemy/greenbug0.dds", "gfx/enemy/mis3.dds", "gfx/enemy/bobr0.dds",
+                                        "gfx/enemy/wiewiora0.dds"};
+    for (const std::string& f : sprites) {
+        tv::Image img;
+        std::string error;
+        ASSERT_TRUE(tv::LoadImageFile((Dist() / f).string(), img, error)) << f << ": " << error;
+        auto alpha = [&](int x, int y) { return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4 + 3]; };
+        EXPECT_EQ(alpha(0, 0), 0) << f;
+        EXPECT_EQ(alpha(img.width - 1, 0), 0) << f;
+        int lowest = -1;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (alpha(x, y) > 128) lowest = y;
+        EXPECT_GE(lowest, img.height * 97 / 100) << f << ": feet end at row " << lowest;
+    }
 }
 
 TEST_F(GfxFolder, RatioFileDescribesEveryObjectPicture) {
@@ -153,13 +171,13 @@ TEST_F(GfxFolder, SheetsNameEveryPartTheGameAsksFor) {
 }
 
 TEST_F(GfxFolder, LauncherPictureHasPureLimeOutsideItsShape) {
-    int w = 0, h = 0, n = 0;
-    const std::string path = (Dist() / "launcher.png").string();
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(px, nullptr);
+    tv::Image img;
+    std::string error;
+    ASSERT_TRUE(tv::LoadImageFile((Dist() / "launcher.png").string(), img, error)) << error;
+    const int w = img.width, h = img.height;
     EXPECT_EQ(w, 480);
     EXPECT_EQ(h, 297);
-    auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 3; };
+    auto at = [&](int x, int y) { return &img.rgba[(static_cast<size_t>(y) * w + x) * 4]; };
     for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
         const unsigned char* p = at(x, y);
         EXPECT_EQ(p[0], 0);
@@ -182,7 +200,6 @@ TEST_F(GfxFolder, LauncherPictureHasPureLimeOutsideItsShape) {
     EXPECT_LT(lime, w * h / 20);
     const unsigned char* centre = at(w / 2, h / 4);
     EXPECT_FALSE(centre[0] == 0 && centre[1] == 255 && centre[2] == 0);
-    stbi_image_free(px);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC  // private copy: the game library carries its own
 #define STBIW_WINDOWS_UTF8 0
 #include <stb/stb_image_write.h>
 

@@ -362,7 +362,7 @@ void Beaver(cairo_t* cr, const Look& l, int step) {
     const Rgb fur = Hex(0x9a6232), light = Hex(0xc99a66);
     cairo_save(cr);
     Wobble(cr, l, 50, 90);
-    const double bob = (step == 1 || step == 2) ? -2 : 0;
+    const double bob = (step == 1 || step == 2) ? -2 : (step == 3 ? -1 : 0);
     const double cy = 66 + bob;
     // Flat scaly tail.
     const double tailTilt = step == 1 ? -4 : (step == 2 ? 4 : 0);
@@ -385,7 +385,7 @@ void Beaver(cairo_t* cr, const Look& l, int step) {
     cairo_stroke(cr);
     cairo_restore(cr);
     // Legs.
-    const double swing = step == 1 ? 6 : (step == 2 ? -6 : 0);
+    const double swing = step == 1 ? 6 : (step == 2 ? -6 : (step == 3 ? 3 : 0));
     Paw(cr, 38 - swing, 95 - (step == 1 ? 3 : 0), 8, 4, fur.darker(0.3));
     Paw(cr, 64 + swing, 95 - (step == 2 ? 3 : 0), 8, 4, fur.darker(0.3));
     // Body.

@@ -2,6 +2,7 @@
 // pictures, map marks, sun, clouds and the pointer.
 #include "builders.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -552,12 +553,30 @@ void BuildCredits(Context& ctx) {
             const std::string s = pl ? l.pl : l.en;
             const bool last = i + 1 == sizeof lines / sizeof lines[0];
             if (last) y += 2;
-            const double size = FitSize(cr, f, f.bold(), l.heading ? 4.4 : 3.6, s, 90);
+            const double size = FitSize(cr, f, f.bold(), l.heading ? 4.4 : 3.6, s, 68);
             if (l.heading)
                 Text(cr, f, f.bold(), size, s, 50, y + size, Align::Centre, Hex(0xffe45a), Hex(0xff9a1f), Ink(), 0.45);
             else
                 Text(cr, f, f.bold(), size, s, 50, y + size, Align::Centre, {1, 1, 1, 1}, Hex(0xd6ecff), Ink(), 0.4);
             y += l.heading ? 5.4 : 6.6;
+        }
+        // The hero waving on the left, gifts and sparkles on the right.
+        cairo_save(cr);
+        cairo_translate(cr, 8.5, 30);
+        cairo_scale(cr, 0.17, 0.17);
+        cairo_translate(cr, -50, -50);
+        HeroPose p;
+        p.eyes = EyeLook::Happy;
+        p.mouth = Mouth::Open;
+        p.frontArm = 95;
+        p.scarfStream = 0.8;
+        DrawHero(cr, p);
+        cairo_restore(cr);
+        DrawGift(cr, 91, 36, 9, Hex(0xe23b3b), Hex(0xffd23f));
+        DrawGift(cr, 86.5, 40, 6, Hex(0x7d4bd6), Hex(0xffc93a));
+        for (auto [x, y, r] : {std::array<double, 3>{88, 24, 2.2}, {95, 28, 1.4}, {10, 14, 1.6}}) {
+            Star(cr, x, y, r, r * 0.45, 5);
+            FillStroke(cr, Hex(0xffe04a), Ink(), r * 0.2);
         }
         ctx.out.dds(std::string("gfx/menu/author_") + lang + ".dds", c);
     }

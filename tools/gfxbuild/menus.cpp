@@ -211,7 +211,7 @@ void BuildLogos(Context& ctx) {
         p.scarfStream = 0.8;
         DrawHero(cr, p);
         cairo_restore(cr);
-        DrawGameTitle(cr, f, 50, 52, 17);
+        DrawGameTitle(cr, f, 50, 53, 19);
         Ribbon(cr, 50, 70, 62, 9, Hex(0x3a9ad9));
         const std::string sub = std::string(lang) == "pl" ? "Przygoda Grumleta" : "Grumlet's Adventure";
         const double size = FitSize(cr, f, f.bold(), 5.5, sub, 56);
@@ -678,7 +678,7 @@ void BuildSky(Context& ctx) {
 
 void DrawGameTitle(cairo_t* cr, const Fonts& f, double cx, double cy, double size) {
     // Keep the whole word (with its rim) inside 90% of the unit width around cx.
-    size = std::min(size, FitSize(cr, f, f.bold(), size, "Tamblewick", 78));
+    size = std::min(size, FitSize(cr, f, f.bold(), size, "Tamblewick", 84));
     Lettering(cr, f, f.bold(), "Tamblewick", cx, cy, size, Hex(0xffe45a), Hex(0xff8a1f), 1.0);
 }
 

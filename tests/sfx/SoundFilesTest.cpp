@@ -97,22 +97,18 @@ double RmsOf(const Decoded& d) {
     return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
 }
 
-// How far the wrap from the last sample back to the first departs from the
-// signal's own motion: the second difference across the join compared with
-// the largest second differences inside the loop. A seamless loop scores
-// about 1 or less; a cut in mid-wave scores far higher.
+// The step from the last sample back to the first, relative to the largest
+// step the signal makes anywhere in the 256 samples on either side of the
+// join. A seamless loop stays below 1; a loop cut mid-wave, or one that
+// drifts, jumps far more at the wrap than it ever moves nearby.
 double JoinRoughness(const std::vector<float>& x) {
+    constexpr size_t kWindow = 256;
     const size_t n = x.size();
-    if (n < 8) return 1e9;
-    std::vector<double> d2;
-    d2.reserve(n);
-    for (size_t i = 1; i + 1 < n; ++i) d2.push_back(std::fabs(x[i + 1] - 2.0 * x[i] + x[i - 1]));
-    const size_t k = d2.size() * 999 / 1000;
-    std::nth_element(d2.begin(), d2.begin() + static_cast<long>(k), d2.end());
-    const double typical = std::max(d2[k], 1e-4);
-    const double acrossEnd = std::fabs(x[0] - 2.0 * x[n - 1] + x[n - 2]);
-    const double acrossStart = std::fabs(x[1] - 2.0 * x[0] + x[n - 1]);
-    return std::max(acrossEnd, acrossStart) / typical;
+    if (n < 2 * kWindow) return 1e9;
+    double nearby = 1e-4;
+    for (size_t i = n - kWindow; i + 1 < n; ++i) nearby = std::max(nearby, std::fabs(double(x[i + 1]) - x[i]));
+    for (size_t i = 0; i + 1 < kWindow; ++i) nearby = std::max(nearby, std::fabs(double(x[i + 1]) - x[i]));
+    return std::fabs(double(x[0]) - x[n - 1]) / nearby;
 }
 
 fs::path SfxDir() {
@@ -142,9 +138,9 @@ TEST(SoundJoin, RoughnessTellsSeamlessFromCutLoops) {
     for (size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 110.0 * i / sr));
     for (size_t i = 0; i < cut.size(); ++i) cut[i] = whole[i];
     for (size_t i = 0; i < dc.size(); ++i) dc[i] = whole[i] + static_cast<float>(0.2 * i / dc.size());
-    EXPECT_LT(JoinRoughness(whole), 2.0);
-    EXPECT_GT(JoinRoughness(cut), 10.0);
-    EXPECT_GT(JoinRoughness(dc), 10.0);
+    EXPECT_LT(JoinRoughness(whole), 1.0);
+    EXPECT_GT(JoinRoughness(cut), 5.0);
+    EXPECT_GT(JoinRoughness(dc), 5.0);
 }
 
 TEST(SoundCatalogue, ListsEveryPlayedSoundAndOnlyExistingFiles) {
@@ -211,7 +207,7 @@ TEST(SoundFiles, DecodeAudibleUnclippedWithCleanEdgesAndSeamlessLoops) {
         EXPECT_GT(peak, 0.2) << "far too quiet";
         EXPECT_GT(RmsOf(d), 0.02) << "nearly silent";
         if (loop) {
-            for (const auto& c : d.ch) EXPECT_LT(JoinRoughness(c), 3.0) << "click where the loop wraps";
+            for (const auto& c : d.ch) EXPECT_LT(JoinRoughness(c), 1.2) << "click where the loop wraps";
             if (music) {
                 EXPECT_GE(seconds, 15.0);
                 EXPECT_LE(seconds, 40.0);
@@ -235,9 +231,11 @@ TEST(SoundBuilder, WritesTheSameBytesEveryRun) {
     for (const auto& n : names) cmd += " " + n;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const auto& n : names) {
-        EXPECT_EQ(ReadBytes(out / (n + ".ogg")), ReadBytes(SfxDir() / (n + ".ogg"))) << n;
+        const std::string again = ReadBytes(out / (n + ".ogg"));
+        EXPECT_FALSE(again.empty()) << n;
+        EXPECT_TRUE(again == ReadBytes(SfxDir() / (n + ".ogg"))) << n << ".ogg differs between runs";
     }
-    EXPECT_EQ(ReadBytes(out / "sound.rdi"), ReadBytes(SfxDir() / "sound.rdi"));
+    EXPECT_TRUE(ReadBytes(out / "sound.rdi") == ReadBytes(SfxDir() / "sound.rdi"));
     fs::remove_all(out);
 }
 

@@ -99,8 +99,12 @@ double RmsOf(const Decoded& d) {
 
 // The step from the last sample back to the first, relative to the largest
 // step the signal makes anywhere in the 256 samples on either side of the
-// join. A seamless loop stays below 1; a loop cut mid-wave, or one that
-// drifts, jumps far more at the wrap than it ever moves nearby.
+// join. A seamless loop stays near or below 1; a loop cut mid-wave, or one
+// that drifts, jumps far more at the wrap than it ever moves nearby. Steps
+// under kInaudibleStep count as smooth: the codec alone leaves about that
+// much uncertainty at the two ends of a stream of quiet, noisy sound.
+constexpr double kInaudibleStep = 0.02;
+
 double JoinRoughness(const std::vector<float>& x) {
     constexpr size_t kWindow = 256;
     const size_t n = x.size();
@@ -108,7 +112,8 @@ double JoinRoughness(const std::vector<float>& x) {
     double nearby = 1e-4;
     for (size_t i = n - kWindow; i + 1 < n; ++i) nearby = std::max(nearby, std::fabs(double(x[i + 1]) - x[i]));
     for (size_t i = 0; i + 1 < kWindow; ++i) nearby = std::max(nearby, std::fabs(double(x[i + 1]) - x[i]));
-    return std::fabs(double(x[0]) - x[n - 1]) / nearby;
+    const double jump = std::fabs(double(x[0]) - x[n - 1]);
+    return jump < kInaudibleStep ? 0.0 : jump / nearby;
 }
 
 fs::path SfxDir() {

@@ -559,19 +559,22 @@ Stereo WinterWindAmbience(double sr, double seconds) {
         Svf lp;
         FilterLoop(rush, [&](size_t i, double x) {
             const double gust = LoopLfo(i, n, {{3, 1.0}, {7, 0.5}, {ch ? 2 : 1, 0.8}});
-            if ((i & 31) == 0) lp.Set(300 + 900 * gust, 0.6, sr);
+            if ((i & 31) == 0) lp.Set(250 + 1100 * gust * gust, 0.6, sr);
             lp.Process(x);
-            return lp.low * (0.3 + 0.7 * gust);
+            return lp.low * (0.15 + 0.85 * gust * gust);
         });
         // A thin whistle around the corners that comes and goes.
         Mono whistle = NoiseLoop(n, rng);
         Svf bp;
         FilterLoop(whistle, [&](size_t i, double x) {
             const double pitch = LoopLfo(i, n, {{2, 1.0}, {5, 0.4}, {ch ? 3 : 4, 0.3}});
-            const double level = LoopLfo(i, n, {{3, 1.0}, {ch ? 4 : 5, 0.7}});
-            if ((i & 31) == 0) bp.Set(650 + 700 * pitch, 14.0, sr);
+            // Only the peaks of the swell make the corners sing.
+            const double swell = LoopLfo(i, n, {{3, 1.0}, {ch ? 4 : 5, 0.7}});
+            const double u = std::clamp((swell - 0.45) / 0.55, 0.0, 1.0);
+            const double level = 0.2 + 0.8 * u * u * (3.0 - 2.0 * u);
+            if ((i & 31) == 0) bp.Set(600 + 800 * pitch, 12.0, sr);
             bp.Process(x);
-            return bp.band * level * level;
+            return bp.band * level;
         });
         // Low rumble of the gusts.
         Mono low = NoiseLoop(n, rng);
@@ -581,8 +584,19 @@ Stereo WinterWindAmbience(double sr, double seconds) {
             lp2.Process(x);
             return lp2.low;
         });
+        // Fine hiss of blown snow, always there, louder in the gusts.
+        Mono hiss = NoiseLoop(n, rng);
+        Svf hp;
+        hp.Set(3500, 0.7, sr);
+        FilterLoop(hiss, [&](size_t i, double x) {
+            const double gust = LoopLfo(i, n, {{3, 1.0}, {7, 0.5}, {ch ? 2 : 1, 0.8}});
+            hp.Process(x);
+            return hp.high * (0.4 + 0.6 * gust);
+        });
         Mono& dst = ch ? out.r : out.l;
-        for (size_t i = 0; i < n; ++i) dst[i] += rush[i] * 0.35f + whistle[i] * 0.7f + low[i] * 0.6f;
+        for (size_t i = 0; i < n; ++i) {
+            dst[i] += rush[i] * 0.35f + whistle[i] * 0.7f + low[i] * 0.6f + hiss[i] * 0.035f;
+        }
     }
     RemoveDc(out.l);
     RemoveDc(out.r);

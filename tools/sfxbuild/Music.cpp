@@ -60,7 +60,7 @@ Mono Tonal(const Instrument& in, double hz, double hold, double sr, Rng& rng) {
             const double s = a.Sine(f, sr);
             const double s2 = b.Sine(f * 2.0, sr);
             breath.Process(rng.Bipolar());
-            v = s * 0.8 + s2 * 0.12 + breath.band * 0.25 * (0.3 + 0.7 * std::exp(-t / 0.08));
+            v = s * 0.8 + s2 * 0.12 + breath.band * 0.25 * (0.1 + 0.9 * std::exp(-t / 0.06));
             break;
         }
         case Voice::Brass: {

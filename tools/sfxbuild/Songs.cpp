@@ -298,7 +298,7 @@ Song EndingSong() {
 }
 
 Song ExtraLifeJingle(double sampleRate) {
-    Builder b(150, 1, sampleRate, false, 201);
+    Builder b(200, 1, sampleRate, false, 201);
     b.song().tailSeconds = 0.6;
     b.Melody(ChipLead(0.25), "C6/1 E6/1 G6/1 C7/1 E6/1 G6/1 C7/6 -/4", 0.8, 0.5, 0.0, 0.2, false);
     b.Melody(Bell(0.4, 3.5, 1.5), "C6/1 E6/1 G6/1 C7/1 E6/1 G6/1 C7/6 -/4", 0.7, 0.35, 0.0, 0.3, false);
@@ -308,7 +308,7 @@ Song ExtraLifeJingle(double sampleRate) {
 
 Song GameOverJingle(double sampleRate) {
     Builder b(132, 2, sampleRate, false, 202);
-    b.song().tailSeconds = 1.2;
+    b.song().tailSeconds = 0.8;
     b.Chords("Cm/4 Ab/2 Cm/2");
     b.Melody(ChipLead(0.5), "C5/2 B4/2 Bb4/2 A4/2 Ab4/4 G4/4 | Eb4/2 D4/2 C4/12", 0.8, 0.5, 0.0, 0.3);
     b.Pads(Pad(900), 48, 0.6, 0.3, 0.4);

@@ -67,8 +67,13 @@ SoundFile Effect(const std::string& name, double vol, std::function<Mono()> make
     return f;
 }
 
+// Jingles ring out under a gentle fade instead of stopping on the last bar.
 SoundFile Jingle(const std::string& name, double vol, std::function<Song()> make) {
-    return Effect(name, vol, [make]() { return MixToMono(RenderSong(make())); });
+    return Effect(name, vol, [make]() {
+        Mono m = MixToMono(RenderSong(make()));
+        FadeEdges(m, kEffectRate, 0.0, 0.4);
+        return m;
+    });
 }
 
 SoundFile LiftFile(double vol) {

@@ -26,7 +26,7 @@ using namespace sfx;
 constexpr double kMusicRate = 44100.0;
 constexpr double kEffectPeak = 0.75;
 constexpr double kStepPeak = 0.7;
-constexpr double kMusicPeak = 0.6;
+constexpr double kMusicPeak = 0.55;
 constexpr double kAmbiencePeak = 0.45;
 
 // How a file is made and whether (and how) the catalogue lists it.

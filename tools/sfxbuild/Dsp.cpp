@@ -6,8 +6,6 @@ namespace sfx {
 
 double MidiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
-double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
-
 double PolyBlep(double t, double dt) {
     if (t < dt) {
         t /= dt;
@@ -168,16 +166,6 @@ void ProcessLoop(Mono& loop, const std::function<double(double)>& fn) {
     for (float& x : loop) x = static_cast<float>(fn(x));
 }
 
-void ProcessLoopStereo(Stereo& loop, const std::function<void(double, double, double&, double&)>& fn) {
-    double l = 0.0, r = 0.0;
-    for (size_t i = 0; i < loop.size(); ++i) fn(loop.l[i], loop.r[i], l, r);
-    for (size_t i = 0; i < loop.size(); ++i) {
-        fn(loop.l[i], loop.r[i], l, r);
-        loop.l[i] = static_cast<float>(l);
-        loop.r[i] = static_cast<float>(r);
-    }
-}
-
 double Peak(const Mono& m) {
     double p = 0.0;
     for (const float x : m) p = std::max(p, static_cast<double>(std::fabs(x)));
@@ -185,13 +173,6 @@ double Peak(const Mono& m) {
 }
 
 double Peak(const Stereo& s) { return std::max(Peak(s.l), Peak(s.r)); }
-
-double Rms(const Mono& m) {
-    if (m.empty()) return 0.0;
-    double sum = 0.0;
-    for (const float x : m) sum += static_cast<double>(x) * x;
-    return std::sqrt(sum / static_cast<double>(m.size()));
-}
 
 void Scale(Mono& m, double gain) {
     for (float& x : m) x = static_cast<float>(x * gain);

@@ -46,7 +46,6 @@ private:
 };
 
 double MidiToHz(double midi);
-double DbToGain(double db);
 
 // Phase wrap into [0, 1) for steps below one cycle per sample (cheaper than floor).
 inline double Wrap01(double p) {
@@ -92,7 +91,6 @@ public:
         z_ = x * (1.0 - a_) + z_ * a_;
         return z_;
     }
-    double High(double x) { return x - Low(x); }
 
 private:
     double a_ = 0.0, z_ = 0.0;
@@ -135,11 +133,9 @@ void MixIntoStereo(Stereo& dst, const Mono& src, long offset, double gain, doubl
 // matches the state at the start: the loop is processed twice and the second
 // pass is kept.
 void ProcessLoop(Mono& loop, const std::function<double(double)>& fn);
-void ProcessLoopStereo(Stereo& loop, const std::function<void(double, double, double&, double&)>& fn);
 
 double Peak(const Mono& m);
 double Peak(const Stereo& s);
-double Rms(const Mono& m);
 void Scale(Mono& m, double gain);
 void Scale(Stereo& s, double gain);
 void NormalizePeak(Mono& m, double target);

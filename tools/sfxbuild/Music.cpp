@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -494,17 +492,6 @@ std::vector<Note> DrumPattern(const std::string& pattern, double vel, int bars, 
         }
     }
     return notes;
-}
-
-bool CheckLength(const std::string& what, const std::vector<Note>& notes, double totalBeats) {
-    for (const Note& n : notes) {
-        if (n.beat + n.beats > totalBeats + 1e-6) {
-            std::fprintf(stderr, "sfxbuild: %s runs past the song end (%.2f + %.2f > %.2f)\n", what.c_str(), n.beat,
-                         n.beats, totalBeats);
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace sfx

@@ -114,7 +114,4 @@ std::vector<Note> ChartPads(const std::vector<ChordSpan>& chart, int baseMidi, d
 std::vector<Note> DrumPattern(const std::string& pattern, double vel, int bars, int beatsPerBar = 4,
                               double stepBeats = 0.25, int fromBar = 0);
 
-// Checks that a note list fits the song length; reports and returns false if not.
-bool CheckLength(const std::string& what, const std::vector<Note>& notes, double totalBeats);
-
 }  // namespace sfx

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/FilePath.h"
+#include "shell/IniFile.h"
 #include "sound/SoundFiles.h"
 
 namespace grumlet {
@@ -27,7 +29,7 @@ struct TVelmoraSoundSystem::Impl {
     std::vector<TSound*> table;            // load order
 
     std::string Key(const std::string& name) const {
-        return config.gameDir + "sfx/" + soundfiles::Slashes(name) + ".ogg";
+        return config.gameDir + "sfx/" + tv::NormalizeSlashes(name) + ".ogg";
     }
 };
 
@@ -78,12 +80,12 @@ TSound* TVelmoraSoundSystem::FindSound(const std::string& name) const {
 
 void TVelmoraSoundSystem::LoadSoundCatalogue(const std::string& path) {
     if (!impl_->device) return;
-    const auto file = soundfiles::FindFileIgnoringCase(soundfiles::Slashes(path));
+    const auto file = tv::FindPathIgnoringCase(tv::NormalizeSlashes(path));
     if (!file) {
         ErrorBox("No SFX filelist");
         return;
     }
-    const soundfiles::Ini ini(*file);
+    const IniFile ini(*file);
     for (int n = 1; n <= kCatalogueSections; ++n) {
         const std::string section = std::to_string(n);
         if (!ini.HasSection(section)) continue;
@@ -101,13 +103,13 @@ void TVelmoraSoundSystem::LoadSound(const std::string& name, bool loop, float vo
     const float setting = music ? impl_->config.musicVolume : impl_->config.sfxVolume;
     if (setting == 0.0f) return;  // that class of sound is switched off
 
-    const std::string relative = "sfx/" + soundfiles::Slashes(name) + ".ogg";
-    if (!soundfiles::StaysInside(relative)) {
+    const std::string relative = "sfx/" + tv::NormalizeSlashes(name) + ".ogg";
+    if (!tv::StaysInside(relative)) {
         Log("Sound file outside the game folder: " + relative);
         ErrorBox("No SOUND file");
         return;
     }
-    const auto file = soundfiles::FindGameFile(impl_->config.gameDir, relative);
+    const auto file = tv::FindGameFile(impl_->config.gameDir, relative);
     if (!file) {
         ErrorBox("No SOUND file");
         return;

@@ -288,23 +288,37 @@ Stereo RenderSong(const Song& song) {
     const size_t total = song.loop ? loopLen : loopLen + Samples(song.tailSeconds, sr);
     Stereo dry(total);
     Mono send(total, 0.0f);
+    Mono echoSend(total, 0.0f);
     Rng rng(song.seed);
     for (const Track& track : song.tracks) {
         for (const Note& n : track.notes) {
             const double hold = n.beats * 60.0 / song.bpm;
+            const double vel = n.vel * (1.0 + song.humanize * rng.Bipolar());
             Mono v = RenderVoice(track.inst, MidiToHz(n.midi), hold, sr, rng);
             const long offset = std::lround(n.beat * spb);
-            MixIntoStereo(dry, v, offset, track.gain * n.vel, track.pan, song.loop);
-            MixInto(send, v, offset, track.gain * n.vel * track.send, song.loop);
+            MixIntoStereo(dry, v, offset, track.gain * vel, track.pan, song.loop);
+            MixInto(send, v, offset, track.gain * vel * track.send, song.loop);
+            if (track.echo > 0.0) MixInto(echoSend, v, offset, track.gain * vel * track.echo, song.loop);
         }
     }
     Room room(sr, song.roomSize, song.roomDamp);
+    // Ping-pong echo: the left line feeds the right, the right feeds back
+    // into the left through a gentle low-pass.
+    const size_t echoLen = std::max<size_t>(1, static_cast<size_t>(std::llround(song.echoBeats * spb)));
+    std::vector<float> echoL(echoLen, 0.0f), echoR(echoLen, 0.0f);
+    size_t echoPos = 0;
+    OnePole echoTone;
+    echoTone.Set(3500, sr);
     auto step = [&](size_t i, bool keep) {
         double l = 0.0, r = 0.0;
         room.Process(send[i], l, r);
+        const double outL = echoL[echoPos], outR = echoR[echoPos];
+        echoL[echoPos] = static_cast<float>(echoSend[i] + echoTone.Low(outR) * song.echoFeedback);
+        echoR[echoPos] = static_cast<float>(outL);
+        if (++echoPos == echoLen) echoPos = 0;
         if (keep) {
-            dry.l[i] += static_cast<float>(l * song.roomLevel);
-            dry.r[i] += static_cast<float>(r * song.roomLevel);
+            dry.l[i] += static_cast<float>(l * song.roomLevel + outL);
+            dry.r[i] += static_cast<float>(r * song.roomLevel + outR);
         }
     };
     if (song.loop) {

@@ -56,6 +56,7 @@ struct Track {
     double gain = 1.0;
     double pan = 0.0;   // -1 left .. 1 right
     double send = 0.2;  // to the room
+    double echo = 0.0;  // to the ping-pong echo
 };
 
 struct Song {
@@ -68,6 +69,9 @@ struct Song {
     double roomSize = 0.82;
     double roomDamp = 0.35;
     double roomLevel = 1.0;
+    double echoBeats = 0.75;     // dotted eighth
+    double echoFeedback = 0.35;
+    double humanize = 0.08;      // random spread of note velocities
     uint64_t seed = 1;
     std::vector<Track> tracks;
 

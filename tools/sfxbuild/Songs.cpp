@@ -100,6 +100,13 @@ Instrument Drum(Voice v) {
     return i;
 }
 
+// A drum bar repeated, then a closing bar (a fill): "bar|bar|...|last".
+std::string Phrase(const std::string& bar, int repeats, const std::string& last) {
+    std::string out;
+    for (int i = 0; i < repeats; ++i) out += bar + "|";
+    return out + last;
+}
+
 // Builds one piece: a chord chart plus tracks, with length checks so that a
 // typing slip in a melody cannot silently shift a loop.
 class Builder {
@@ -154,6 +161,9 @@ public:
         song_.tracks.push_back(t);
     }
 
+    // Sends the last added track to the echo.
+    void Echo(double amount) { song_.tracks.back().echo = amount; }
+
 private:
     static Track MakeTrack(const Instrument& inst, double gain, double pan, double send) {
         Track t;
@@ -202,11 +212,12 @@ Song MenuSong() {
              "F5/4 E5/2 D5/2 A4/8 | C5/4 E5/4 A5/8 | G5/4 F5/2 D5/2 Bb4/8 | A4/4 C5/4 F5/8 | "
              "Bb4/4 D5/4 G5/4 F5/4 | E5/6 D5/2 C5/8 | D5/4 C5/4 Bb4/4 A4/4 | G4/8 A4/4 Bb4/4",
              0.75, 0.5, 0.1, 0.3);
+    b.Echo(0.18);
     b.Pattern(Harp(0.9), "1.3.4.3.2.3.4.3.", 60, 0.7, 0.45, -0.35, 0.25);
     b.Pattern(Bass(), "R-----R-5---8---", 36, 0.8, 0.55, 0.0, 0.05);
     b.Pads(Pad(1100), 60, 0.5, 0.22, 0.4);
     b.Drums(Voice::Kick, "x.......x.x.....", 0.8, 0.55, 0.0, 0.05);
-    b.Drums(Voice::Snare, "....x.......x...", 0.6, 0.3, 0.05, 0.2);
+    b.Drums(Voice::Snare, Phrase("....x.......x...", 7, "....x.....o.x.xx"), 0.6, 0.3, 0.05, 0.2);
     b.Drums(Voice::Hat, "..x...x...x...x.", 0.6, 0.22, 0.3, 0.1);
     b.Drums(Voice::Shaker, "oxoxoxoxoxoxoxox", 0.5, 0.12, -0.3, 0.1, 8);
     return b.song();
@@ -224,6 +235,7 @@ Song MeadowSong() {
              "G5/4 E5/4 B4/8 | C5/2 D5/2 E5/2 G5/2 E5/4 C5/4 | D5/2 E5/2 F#5/2 A5/2 F#5/4 D5/4 | "
              "G5/8 D5/4 B4/4 | A4/4 B4/4 C5/4 C#5/4",
              0.7, 0.36, 0.1, 0.2);
+    b.Echo(0.22);
     b.Pattern(ChipArp(), "1.3.2.3.1.3.2.3.", 60, 0.6, 0.2, -0.4, 0.2);
     b.Pattern(Bass(), "R-R-5-R-R-R-5-8-", 36, 0.75, 0.55, 0.0, 0.05);
     b.Pads(Pad(2000), 48, 0.5, 0.12, 0.3);
@@ -231,6 +243,7 @@ Song MeadowSong() {
     b.Drums(Voice::Snare, "....x.......x...|....x.......x.o.", 0.65, 0.32, 0.05, 0.2);
     b.Drums(Voice::Hat, "o.x.o.x.o.x.o.x.", 0.6, 0.22, 0.35, 0.1);
     b.Drums(Voice::OpenHat, "..............x.|................", 0.4, 0.12, 0.35, 0.1);
+    b.Drums(Voice::Tom, Phrase("................", 7, "........x.x.x.xx"), 0.6, 0.4, -0.2, 0.2);
     return b.song();
 }
 
@@ -244,6 +257,7 @@ Song WinterSong() {
              "F#5/4 A5/4 D6/4 E6/4 | F#6/8 C#6/8 | D6/4 B5/4 G5/4 B5/4 | A5/8 E5/8 | "
              "D6/4 C#6/4 B5/8 | B5/4 A5/4 G5/8 | G5/4 F#5/4 E5/4 G5/4 | E5/8 G5/4 A5/4",
              0.75, 0.5, 0.15, 0.45);
+    b.Echo(0.2);
     b.Melody(Flute(),
              "-/128 | D5/8 C#5/8 | B4/16 | B4/8 C#5/4 E5/4 | C#5/16", 0.5, 0.25, -0.3, 0.45);
     b.Pattern(Bell(0.5, 1.0, 1.2), "1...2...3...2...", 72, 0.5, 0.16, -0.4, 0.5);
@@ -265,6 +279,7 @@ Song StorySong() {
              "E5/4 A5/4 B5/4 C6/4 | D6/6 C6/2 A5/8 | B5/6 A5/2 G5/4 D5/4 | E5/8 G#5/8 | "
              "A5/6 G5/2 F5/4 A5/4 | G5/6 F5/2 E5/4 D5/4 | E5/4 G5/4 A5/4 C6/4 | B5/8 G#5/4 E5/4",
              0.7, 0.45, 0.15, 0.4);
+    b.Echo(0.15);
     b.Pattern(Harp(1.4), "1-2-3-4-3-2-3-2-", 48, 0.7, 0.5, -0.3, 0.35);
     b.Pattern(Bass(), "R-------5-------", 36, 0.7, 0.45, 0.0, 0.1);
     b.Pads(Pad(1000), 60, 0.5, 0.2, 0.5);
@@ -282,6 +297,7 @@ Song EndingSong() {
              "C6/2 B5/2 C6/4 G5/4 E5/4 | D5/2 E5/2 G5/4 B5/8 | A5/2 B5/2 C6/4 E6/4 C6/4 | B5/8 G5/8 | "
              "A5/2 C6/2 F6/4 E6/4 C6/4 | E6/4 D6/4 C6/8 | D6/4 F6/4 D6/4 B5/4 | C6/8 G5/4 D5/4",
              0.7, 0.3, 0.1, 0.25);
+    b.Echo(0.2);
     b.Melody(Brass(),
              "-/128 | C5/16 | B4/16 | C5/16 | B4/16 | A4/16 | G4/16 | A4/8 B4/8 | C5/8 B4/8", 0.6, 0.22, -0.2,
              0.3);
@@ -289,7 +305,7 @@ Song EndingSong() {
     b.Pattern(Bass(), "R---R-5-R---5-8-", 36, 0.75, 0.55, 0.0, 0.05);
     b.Pads(Pad(1500), 60, 0.5, 0.15, 0.4);
     b.Drums(Voice::Kick, "x.......x.x.....", 0.8, 0.55, 0.0, 0.05);
-    b.Drums(Voice::Snare, "....x.......x...", 0.65, 0.3, 0.05, 0.2);
+    b.Drums(Voice::Snare, Phrase("....x.......x...", 7, "....x.......xxxx"), 0.65, 0.3, 0.05, 0.2);
     b.Drums(Voice::Hat, "o.x.o.x.o.x.o.x.", 0.6, 0.2, 0.35, 0.1);
     b.Drums(Voice::Crash, "x...............|................|................|................|"
                           "................|................|................|................",

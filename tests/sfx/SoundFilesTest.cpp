@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "shell/IniFile.h"
+#include "sound/OggDecode.h"
 
 namespace {
 
@@ -199,6 +200,12 @@ TEST(SoundFiles, DecodeAudibleUnclippedWithCleanEdgesAndSeamlessLoops) {
         const Decoded d = Decode(dir / (name + ".ogg"));
         ASSERT_TRUE(d.ok);
         ASSERT_GT(d.frames(), 0u);
+        // The game's own loader takes it too.
+        grumlet::DecodedSound game;
+        ASSERT_EQ(grumlet::DecodeOggFile((dir / (name + ".ogg")).string(), game), 0);
+        EXPECT_EQ(game.channels, d.channels);
+        EXPECT_EQ(game.rate, d.rate);
+        EXPECT_EQ(game.pcm.size(), d.frames() * static_cast<size_t>(d.channels));
         const double seconds = static_cast<double>(d.frames()) / static_cast<double>(d.rate);
         const bool music = d.channels == 2;
         if (music) {

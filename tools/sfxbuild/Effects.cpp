@@ -453,7 +453,7 @@ Mono FootstepSound(int surface, int variant) {
     default: {  // grass and earth: a soft thud and a brush of grass
         m.assign(Len(0.18), 0.0f);
         AddNoise(m, 0.0, 0.002, 0.035, 80, 900 * tune, 0.8, rng);
-        AddNoise(m, 0.005, 0.004, 0.05, 2500, 8000, 0.18, rng);
+        AddNoise(m, 0.005, 0.004, 0.05, 1800, 6000, 0.1, rng);
         AddModes(m, 0.0, {{75 * tune, 0.03, 0.45}}, 1.0, rng);
         break;
     }

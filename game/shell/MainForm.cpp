@@ -125,6 +125,8 @@ bool TMainForm::EngineInit() {
         opened = Engine->InitFullScreen(width, height, depth, true, true, 2, Settings.Gamma);
     } else {
         opened = Engine->InitWindowed(width, height, true);
+        // The brightness the player chose in the launcher also counts in a window.
+        Engine->SetGamma(Settings.Gamma);
         int x = 0, y = 0, w = 0, h = 0;
         Engine->GetWindowRect(x, y, w, h);
         WindowCentreX = x + w / 2;

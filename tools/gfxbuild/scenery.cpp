@@ -937,7 +937,7 @@ void BuildScenery(Context& ctx) {
             DrawLeafyTree(cr, 50, 100, 98, Hex(0x3f9a3a), 203);
             Rng rng(5);
             for (int i = 0; i < 9; ++i) {  // apples
-                const double x = 50 + rng.range(-28, 28), y = 34 + rng.range(-18, 16);
+                const double x = 50 + rng.range(-24, 24), y = 42 + rng.range(-15, 14);
                 Ellipse(cr, x, y, 3.6, 3.4);
                 Toon(cr, Hex(0xe2333a), 1);
             }
@@ -946,11 +946,13 @@ void BuildScenery(Context& ctx) {
         [](cairo_t* cr, double) { BareTree(cr); },
         [](cairo_t* cr, double) {
             DrawLeafyTree(cr, 50, 100, 98, Hex(0x5f8f72), 206);
-            // Snow caps on the crown.
-            const double caps[][3] = {{-12, 17, 18}, {14, 15, 17}, {0, 6, 15}, {-24, 36, 14}, {24, 36, 14}};
-            for (const auto& c : caps) {
-                Ellipse(cr, 50 + c[0], c[1] + 4, c[2], c[2] * 0.45);
-                ToonV(cr, Hex(0xffffff), Hex(0xdbe8f5), 1.4);
+            // Snow rests on the top of each leaf cluster of the crown.
+            const double sc = 98.0 / 115, cy = 100 - 66 * sc;
+            const double clusters[][3] = {{-22, 4, 20}, {22, 4, 20}, {-12, -16, 22}, {14, -18, 21}, {0, -28, 18}};
+            for (const auto& c : clusters) {
+                const double cx = 50 + c[0] * sc, top = cy + (c[1] - c[2] * 0.78) * sc;
+                Ellipse(cr, cx, top, c[2] * 0.72 * sc, c[2] * 0.26 * sc);
+                ToonV(cr, Hex(0xffffff), Hex(0xdbe8f5), 1.2);
             }
         },
     };

@@ -65,7 +65,9 @@ void DrawCloud(cairo_t* cr, double cx, double cy, double w, double h, double alp
 
 void DrawLeafyTree(cairo_t* cr, double x, double groundY, double height, const Rgb& leaves, uint32_t seed) {
     Rng rng(seed);
-    const double s = height / 100;
+    // The crown's top cluster and its outline reach 115 units above the ground:
+    // scale so the whole tree fits in height.
+    const double s = height / 115;
     const double lw = 1.8 * s;
     // Trunk with two branches.
     cairo_move_to(cr, x - 7 * s, groundY);
@@ -107,7 +109,8 @@ void DrawLeafyTree(cairo_t* cr, double x, double groundY, double height, const R
 }
 
 void DrawPine(cairo_t* cr, double x, double groundY, double height, bool snowy) {
-    const double s = height / 100;
+    // The top tier's tip and its outline reach 108 units above the ground.
+    const double s = height / 108;
     const double lw = 1.8 * s;
     cairo_rectangle(cr, x - 4.5 * s, groundY - 16 * s, 9 * s, 16 * s);
     Toon(cr, Hex(0x7a4a2a), lw);

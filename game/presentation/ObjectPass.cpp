@@ -54,14 +54,18 @@ void TMainForm::RysujObiekty() {
         TLevelObject& o = objects[i];
         const double z = o.Z, zp = objects[i - 1].Z;
 
-        // Layers, tested before the object whether or not it is visible.
-        if (Particles) {
-            if (z >= 25.05 && zp <= 25.15) Particles->DrawParticleLayer(25.05f, 25.15f);
-            if (z >= 24.85 && zp <= 24.95) Particles->DrawParticleLayer(24.85f, 24.95f);
-        }
-        if (!cloudsDrawn && z > 29.9 && zp < 30.1) {
-            if (CloudsMesh) CloudsMesh->Render();
-            cloudsDrawn = true;
+        // Layers, tested before the object whether or not it is visible. The
+        // objects are sorted by depth, so only the few pairs around the layer
+        // depths (24.65..30.1) get past the first test.
+        if (zp < 30.1 && z > 24.69) {
+            if (Particles) {
+                if (z >= 25.05 && zp <= 25.15) Particles->DrawParticleLayer(25.05f, 25.15f);
+                if (z >= 24.85 && zp <= 24.95) Particles->DrawParticleLayer(24.85f, 24.95f);
+            }
+            if (!cloudsDrawn && z > 29.9 && zp < 30.1) {
+                if (CloudsMesh) CloudsMesh->Render();
+                cloudsDrawn = true;
+            }
         }
         if (!heroDrawn && z > heroNear && zp < heroFar) {
             if (Goodies) Goodies->DrawGoodies();

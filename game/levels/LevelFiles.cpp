@@ -4,11 +4,15 @@
 #include "shell/IniFile.h"
 #include "shell/MainForm.h"
 
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 namespace grumlet {
+
+// The record images are read straight into memory.
+static_assert(std::endian::native == std::endian::little, "level files are little-endian");
 
 std::string LevelFolder(int level) { return "lvl/level" + std::to_string(level) + "/"; }
 

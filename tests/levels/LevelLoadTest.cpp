@@ -59,6 +59,13 @@ TEST(LevelLoad, BuildsTheLevel) {
     EXPECT_EQ(game->ObjectSlots[1].Height, 3.0f);
     EXPECT_EQ(game->ObjectSlots[3].Width, 2.0f);   // only x in its ratio section
     EXPECT_EQ(game->ObjectSlots[3].Height, 1.0f);
+    float x = 0, y = 0;
+    game->GetTexInfo("krzak.dds", x, y);
+    EXPECT_EQ(x, 2.0f);
+    EXPECT_EQ(y, 1.0f);
+    game->GetTexInfo("none.dds", x, y);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 1.0f);
 
     ASSERT_TRUE(game->LoadLevel(0));
     EXPECT_TRUE(game->LevelLoaded());
@@ -131,10 +138,14 @@ TEST(LevelLoad, BuildsTheLevel) {
 
 TEST(LevelLoad, StartHeightOtherThanZeroIsKept) {
     TinyLevel folder;
-    folder.info = "[main]\nstart_x=4\nstart_y=5\n";
+    folder.info = "[main]\nstart_x=4\nstart_y=5\ntree_tex_no=2\n";
     folder.Write();
     auto game = folder.MakeGame();
     game->LoadLevelTex(0);
+    EXPECT_NE(Tex(*game, "ObjTex151"), 0);   // drzewo_2
+    EXPECT_NE(Tex(*game, "ObjTex152"), 0);   // drzewo_3
+    EXPECT_EQ(Tex(*game, "ObjTex153"), 0);   // drzewo_4 is not there
+    EXPECT_EQ(Tex(*game, "WaterTex"), 0);
     ASSERT_TRUE(game->LoadLevel(0));
     EXPECT_EQ(game->PlayerY, 5);
     EXPECT_EQ(game->CameraY, 8);

@@ -32,6 +32,20 @@ Rgb Probe(const tv::Image& image, float fx, float fy) {
 }
 
 int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
+
+// Share of the rows [y0, y1) (fractions) left at the clear colour (black).
+double BlackShare(const tv::Image& image, float y0, float y1) {
+    const int from = static_cast<int>(y0 * static_cast<float>(image.height));
+    const int to = static_cast<int>(y1 * static_cast<float>(image.height));
+    size_t black = 0, all = 0;
+    for (int y = from; y < to; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+            black += (p[0] < 6 && p[1] < 6 && p[2] < 6) ? 1 : 0;
+            ++all;
+        }
+    return all ? static_cast<double>(black) / static_cast<double>(all) : 1.0;
+}
 int Difference(const Rgb& a, const Rgb& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
@@ -50,11 +64,12 @@ TEST(LevelScreenshot, ShippedLevelsShowSkyAboveTerrain) {
         o.backend = tv::BackendKind::Gl;
         o.gameDir = dist;
         o.fixedClock = true;
+        o.fixedFrameMs = 50;   // fewer passes to get past the fade-in
         o.fixedSeed = true;
         o.interactiveDialogs = false;
         o.scriptedInput = true;
-        o.forceWidth = 800;
-        o.forceHeight = 600;
+        o.forceWidth = 640;
+        o.forceHeight = 480;
         o.forceWindowed = true;
         TMainForm game(o);
         if (!game.FormCreate()) GTEST_SKIP() << "the GL backend cannot open a display";
@@ -62,8 +77,8 @@ TEST(LevelScreenshot, ShippedLevelsShowSkyAboveTerrain) {
         game.ChosenLevel = level;
         game.GameState = State::StartChosenLevel;
         bool done = false;
-        // Past the fade-in at the start of the level.
-        for (int pass = 0; pass < 400 && !game.Terminated(); ++pass) game.AppIdle(done);
+        // Past the fade-in and the title at the start of the level.
+        for (int pass = 0; pass < 170 && !game.Terminated(); ++pass) game.AppIdle(done);
         ASSERT_TRUE(game.LevelLoaded());
         ASSERT_EQ(game.GameState, State::Playing);
 
@@ -73,14 +88,15 @@ TEST(LevelScreenshot, ShippedLevelsShowSkyAboveTerrain) {
         std::string error;
         ASSERT_TRUE(tv::LoadImageFile(shot, image, error)) << error;
 
-        // Sky across the top, something else (terrain, scenery) across the bottom.
-        const Rgb skyL = Probe(image, 0.25f, 0.12f), skyR = Probe(image, 0.75f, 0.12f);
-        const Rgb groundL = Probe(image, 0.3f, 0.93f), groundR = Probe(image, 0.7f, 0.93f);
-        EXPECT_GT(Brightness(skyL), 150);
-        EXPECT_GT(Brightness(skyR), 150);
-        EXPECT_LT(Difference(skyL, skyR), 120);   // one sky, no hole
-        EXPECT_GT(Brightness(groundL), 40);
-        EXPECT_GT(Difference(skyL, groundL) + Difference(skyR, groundR), 80);
+        // The sky fills the background: nothing of the top half is left at
+        // the clear colour. Below, terrain and scenery: lit, and unlike the top.
+        EXPECT_LT(BlackShare(image, 0.0f, 0.5f), 0.01);
+        EXPECT_LT(BlackShare(image, 0.0f, 1.0f), 0.02);
+        const Rgb topL = Probe(image, 0.25f, 0.03f), topR = Probe(image, 0.75f, 0.03f);
+        const Rgb lowL = Probe(image, 0.3f, 0.93f), lowR = Probe(image, 0.7f, 0.93f);
+        EXPECT_GT(Brightness(lowL), 60);
+        EXPECT_GT(Brightness(lowR), 60);
+        EXPECT_GT(Difference(topL, lowL) + Difference(topR, lowR), 60);
         std::printf("level %d: screenshot %s\n", level, fs::absolute(shot).c_str());
         game.FormDestroy();
     }

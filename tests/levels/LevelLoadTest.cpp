@@ -2,6 +2,8 @@
 
 #include "shell/IniFile.h"
 
+#include <cstdlib>
+
 using namespace grumlet;
 using namespace levels_test;
 
@@ -160,16 +162,35 @@ TEST(LevelLoad, StartHeightOtherThanZeroIsKept) {
 TEST(LevelLoad, HundredCyclesLeaveNothingBehind) {
     TinyLevel folder;
     folder.Write();
+    // Short real sounds as the level's music and ambient loop, when the built
+    // game folder has them.
+    const char* dist = std::getenv("GRUMLET_DIST");
+    const fs::path effect = dist ? fs::path(dist) / "sfx" / "door_open.ogg" : fs::path();
+    const bool withSounds = dist && fs::exists(effect);
+    if (withSounds) {
+        fs::create_directories(fs::path(folder.root()) / "sfx");
+        for (const char* name : {"music_level0.ogg", "ambient1.ogg"})
+            fs::copy_file(effect, fs::path(folder.root()) / "sfx" / name,
+                          fs::copy_options::overwrite_existing);
+    }
     auto game = folder.MakeGame();
     const Baseline before = Snapshot(*game);
+    ASSERT_TRUE(game->SoundManager);
+    const size_t soundsBefore = game->SoundManager->SoundTable().size();
     game->LoadLevelTex(0);
     const int texturesOfLevel = game->Engine->renderer().LiveTextureCount() - before.textures;
     EXPECT_EQ(texturesOfLevel, 2 + 1 + 2 + 9 + 2);
     for (int cycle = 0; cycle < 100; ++cycle) {
         ASSERT_TRUE(game->LoadLevel(0));
+        if (cycle == 0 && withSounds && game->SoundManager->Device()) {
+            EXPECT_NE(game->SoundManager->FindSound("music_level0"), nullptr);
+            EXPECT_NE(game->SoundManager->FindSound("ambient1"), nullptr);
+        }
         game->RysujObiekty();
         game->UnLoadLevel();
         ExpectNothingOfALevel(*game, before);
+        EXPECT_EQ(game->SoundManager->SoundTable().size(), soundsBefore);
+        EXPECT_EQ(game->SoundManager->FindSound("music_level0"), nullptr);
         if (HasFailure()) break;
     }
     game->UnLoadLevelTex(0);

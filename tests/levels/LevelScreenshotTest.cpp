@@ -54,11 +54,13 @@ int Difference(const Rgb& a, const Rgb& b) {
 
 TEST(LevelScreenshot, ShippedLevelsShowSkyAboveTerrain) {
     const char* dist = std::getenv("GRUMLET_DIST");
-    if (!dist || !fs::exists(fs::path(dist) / "lvl" / "level0"))
-        GTEST_SKIP() << "no shipped levels in $GRUMLET_DIST/lvl";
+    auto shipped = [dist](int level) {
+        return fs::exists(fs::path(dist) / "lvl" / ("level" + std::to_string(level)) / "merged.obj");
+    };
+    if (!dist || !shipped(0)) GTEST_SKIP() << "no shipped levels in $GRUMLET_DIST/lvl";
 
     for (int level = 0; level < 2; ++level) {
-        if (!fs::exists(fs::path(dist) / "lvl" / ("level" + std::to_string(level)))) continue;
+        if (!shipped(level)) continue;
         SCOPED_TRACE("level " + std::to_string(level));
         GameOptions o;
         o.backend = tv::BackendKind::Gl;

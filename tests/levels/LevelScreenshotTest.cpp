@@ -33,22 +33,25 @@ Rgb Probe(const tv::Image& image, float fx, float fy) {
 
 int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
 
-// Share of the rows [y0, y1) (fractions) left at the clear colour (black).
-double BlackShare(const tv::Image& image, float y0, float y1) {
+// Share of the pixels of rows [y0, y1) (fractions of the height) for which
+// test(r, g, b) holds.
+template <typename Test>
+double Share(const tv::Image& image, float y0, float y1, Test test) {
     const int from = static_cast<int>(y0 * static_cast<float>(image.height));
     const int to = static_cast<int>(y1 * static_cast<float>(image.height));
-    size_t black = 0, all = 0;
+    size_t hits = 0, all = 0;
     for (int y = from; y < to; ++y)
         for (int x = 0; x < image.width; ++x) {
             const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
-            black += (p[0] < 6 && p[1] < 6 && p[2] < 6) ? 1 : 0;
+            hits += test(p[0], p[1], p[2]) ? 1 : 0;
             ++all;
         }
-    return all ? static_cast<double>(black) / static_cast<double>(all) : 1.0;
+    return all ? static_cast<double>(hits) / static_cast<double>(all) : 1.0;
 }
-int Difference(const Rgb& a, const Rgb& b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
+
+bool Black(int r, int g, int b) { return r < 6 && g < 6 && b < 6; }
+// The sky tinted magenta: no picture of the game has that colour.
+bool Magenta(int r, int g, int b) { return g * 3 < r && g * 3 < b && r > 60 && b > 60; }
 
 }  // namespace
 
@@ -90,15 +93,35 @@ TEST(LevelScreenshot, ShippedLevelsShowSkyAboveTerrain) {
         std::string error;
         ASSERT_TRUE(tv::LoadImageFile(shot, image, error)) << error;
 
-        // The sky fills the background: nothing of the top half is left at
-        // the clear colour. Below, terrain and scenery: lit, and unlike the top.
-        EXPECT_LT(BlackShare(image, 0.0f, 0.5f), 0.01);
-        EXPECT_LT(BlackShare(image, 0.0f, 1.0f), 0.02);
-        const Rgb topL = Probe(image, 0.25f, 0.03f), topR = Probe(image, 0.75f, 0.03f);
-        const Rgb lowL = Probe(image, 0.3f, 0.93f), lowR = Probe(image, 0.7f, 0.93f);
-        EXPECT_GT(Brightness(lowL), 60);
-        EXPECT_GT(Brightness(lowR), 60);
-        EXPECT_GT(Difference(topL, lowL) + Difference(topR, lowR), 60);
+        // The sky fills the background: nothing is left at the clear colour.
+        // Terrain and scenery below are lit.
+        EXPECT_LT(Share(image, 0.0f, 0.5f, Black), 0.01);
+        EXPECT_LT(Share(image, 0.0f, 1.0f, Black), 0.02);
+        EXPECT_GT(Brightness(Probe(image, 0.3f, 0.93f)), 60);
+        EXPECT_GT(Brightness(Probe(image, 0.7f, 0.93f)), 60);
+
+        // Where is the sky? Tint it and draw one more frame: the picture loses
+        // green at the top, where the sky shows (also through the translucent
+        // clouds), and nothing turns magenta near the bottom, which the terrain
+        // covers. The shipped levels hide most of the sky behind far hills, so a
+        // small share of the top strip is enough.
+        const tv::Image plain = image;
+        game.SkyMesh->SetColor(tv::Globals::RGBA(1, 0, 1, 1));
+        game.AppIdle(done);
+        const std::string tinted = "level" + std::to_string(level) + "_sky.png";
+        ASSERT_TRUE(game.Engine->SaveScreenshot(tinted));
+        ASSERT_TRUE(tv::LoadImageFile(tinted, image, error)) << error;
+        ASSERT_EQ(image.rgba.size(), plain.rgba.size());
+        size_t lostGreen = 0, topPixels = 0;
+        for (int y = 0; y < image.height / 10; ++y)
+            for (int x = 0; x < image.width; ++x, ++topPixels) {
+                const size_t i = (size_t(y) * image.width + x) * 4 + 1;
+                lostGreen += plain.rgba[i] > image.rgba[i] + 15 ? 1 : 0;
+            }
+        const double skyShare = static_cast<double>(lostGreen) / static_cast<double>(topPixels);
+        EXPECT_GT(skyShare, 0.01);
+        EXPECT_EQ(Share(image, 0.75f, 1.0f, Magenta), 0.0);
+        std::printf("level %d: sky in %.1f %% of the top strip\n", level, skyShare * 100);
         std::printf("level %d: screenshot %s\n", level, fs::absolute(shot).c_str());
         game.FormDestroy();
     }

@@ -1,0 +1,61 @@
+// Reading a level folder: info.rdi, the object-texture list, the two binary
+// record images, and the lists derived from the level objects (lifts, doors,
+// vegetation).
+#pragma once
+
+#include "levels/LevelTypes.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace grumlet {
+
+class IniFile;
+class TMainForm;
+
+using LogFn = std::function<void(const std::string&)>;
+
+// "lvl/level<N>/" relative to the game folder.
+std::string LevelFolder(int level);
+
+// The settings of info.rdi that the level load reads: everything except the
+// texture numbers and the water switch, which the texture load reads.
+void ReadLevelSettings(const IniFile& ini, TLevelInfo& info);
+// tree_tex_no, grass_tex_no, other_tex_no and water_enabled (its low byte).
+void ReadLevelTextureSettings(const IniFile& ini, TLevelInfo& info);
+
+// Slots the game fills itself (trees, grass, other scenery, the open door).
+bool IsReservedSlot(int slot);
+
+// Reads the level's `textures` list, one entry per line (line n is slot n).
+// Lines past slot 255 and lines naming a reserved slot are dropped ("+") with
+// a log line; blank lines count as empty slots. False when the file is
+// missing (the list is then empty).
+bool ReadTextureList(const std::string& gameDir, int level, std::vector<std::string>& lines,
+                     const LogFn& log);
+
+// True for list entries whose texture scrolls the other way: "blok...dol.dds"
+// and "blok...dolbok.dds".
+bool IsDownwardShiftedBlock(const std::string& entry);
+
+enum class BlockRead { Ok, Missing, Short };
+
+// Reads exactly `size` bytes of gameDir + relative into dst in one block.
+// Ok when the file holds at least that many bytes.
+BlockRead ReadBlock(const std::string& gameDir, const std::string& relative, void* dst,
+                    size_t size);
+
+// A record count from the file, limited to 0..max.
+int32_t ClampedCount(int16_t raw, int32_t max);
+
+// Vegetation kind from an object's name: 1 swaying plant, 2 tree, 0 other.
+int32_t VegetationFromName(const std::string& name);
+
+// Derived lists, built from LevelObjects/CollisionBoxes of the game object.
+void BuildLifts(TMainForm& game);
+void BuildDoors(TMainForm& game);
+void InitVegetation(TMainForm& game);
+
+}  // namespace grumlet

@@ -1,0 +1,303 @@
+#include "LevelFixture.h"
+
+#include "shell/IniFile.h"
+
+#include <cstdlib>
+
+using namespace grumlet;
+using namespace levels_test;
+
+namespace {
+
+struct Baseline {
+    int meshes, geometry, textures;
+};
+
+Baseline Snapshot(TMainForm& game) {
+    return {game.Scene->LiveMeshCount(), game.Engine->renderer().LiveGeometryCount(),
+            game.Engine->renderer().LiveTextureCount()};
+}
+
+int Tex(TMainForm& game, const std::string& name) { return game.Globals->GetTex(name); }
+
+void ExpectNothingOfALevel(TMainForm& game, const Baseline& before) {
+    EXPECT_FALSE(game.LevelLoaded());
+    EXPECT_EQ(game.Scene->LiveMeshCount(), before.meshes);
+    EXPECT_EQ(game.Engine->renderer().LiveGeometryCount(), before.geometry);
+    EXPECT_FALSE(game.Camera);
+    EXPECT_FALSE(game.Atmosphere);
+    EXPECT_FALSE(game.Landscape);
+    EXPECT_FALSE(game.Bullets);
+    EXPECT_FALSE(game.Particles);
+    EXPECT_FALSE(game.Goodies);
+    EXPECT_FALSE(game.Enemies);
+    EXPECT_EQ(game.PlayerMesh, nullptr);
+    EXPECT_EQ(game.SkyMesh, nullptr);
+    EXPECT_EQ(game.CloudsMesh, nullptr);
+    EXPECT_EQ(game.SunMesh, nullptr);
+    EXPECT_EQ(game.CursorMesh, nullptr);
+    for (const TObjectSlot& s : game.ObjectSlots) EXPECT_EQ(s.Mesh, nullptr);
+    EXPECT_TRUE(game.Engine->materials.empty());
+    EXPECT_TRUE(game.LevelInfo.Music.empty());
+}
+
+}  // namespace
+
+TEST(LevelLoad, BuildsTheLevel) {
+    TinyLevel folder;
+    folder.Write();
+    auto game = folder.MakeGame();
+    game->FrameTime = 16;
+    game->ProfileData.SavedLives = 3;
+
+    game->LoadLevelTex(0);
+    EXPECT_NE(Tex(*game, "ObjTex1"), 0);
+    EXPECT_EQ(Tex(*game, "ObjTex2"), 0);
+    EXPECT_NE(Tex(*game, "ObjTex3"), 0);
+    for (const char* name : {"WaterTex", "HugeLandTex", "DetailLandTex", "ObjTex151", "ObjTex163",
+                             "ObjTex173", "Skybox", "ObjTex210"})
+        EXPECT_NE(Tex(*game, name), 0) << name;
+    EXPECT_EQ(game->ObjectSlots[1].Width, 1.5f);
+    EXPECT_EQ(game->ObjectSlots[1].Height, 3.0f);
+    EXPECT_EQ(game->ObjectSlots[3].Width, 2.0f);   // only x in its ratio section
+    EXPECT_EQ(game->ObjectSlots[3].Height, 1.0f);
+    float x = 0, y = 0;
+    game->GetTexInfo("krzak.dds", x, y);
+    EXPECT_EQ(x, 2.0f);
+    EXPECT_EQ(y, 1.0f);
+    game->GetTexInfo("none.dds", x, y);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 1.0f);
+
+    ASSERT_TRUE(game->LoadLevel(0));
+    EXPECT_TRUE(game->LevelLoaded());
+    EXPECT_EQ(game->LoadedLevel, 0);
+    EXPECT_EQ(game->ObjectCount, 4);
+    EXPECT_EQ(game->BoxCount, 1);
+
+    // Start values: start_y 0 stands the hero on the terrain (height 12).
+    EXPECT_FLOAT_EQ(game->PlayerX, 10);
+    EXPECT_FLOAT_EQ(game->PlayerY, 13.715f);
+    EXPECT_FLOAT_EQ(game->CameraY, 16.715f);
+    EXPECT_FLOAT_EQ(game->CameraTargetY, 16.715f);
+    EXPECT_FLOAT_EQ(game->CameraX, 17);
+    EXPECT_EQ(game->PlayerSpeedY, -1);
+    EXPECT_EQ(game->PlayerJumpTopY, 100);
+    EXPECT_EQ(game->PlayerHealth, 5);
+    EXPECT_EQ(game->PlayerLives, 3);
+    EXPECT_EQ(game->PlayerAmmo, 7);
+    EXPECT_EQ(game->CursorOffsetX, 5);
+    EXPECT_EQ(game->GiftsLeft, 256);   // no gifts placed
+    EXPECT_EQ(game->FrameTime, 0);
+
+    // Scene.
+    ASSERT_NE(game->ObjectSlots[1].Mesh, nullptr);
+    EXPECT_EQ(game->ObjectSlots[2].Mesh, nullptr);
+    ASSERT_NE(game->ObjectSlots[3].Mesh, nullptr);
+    EXPECT_FLOAT_EQ(game->ObjectSlots[1].Mesh->shiftV, -0.0025f);   // blok...dol.dds
+    EXPECT_FLOAT_EQ(game->ObjectSlots[3].Mesh->shiftV, 0.0025f);
+    EXPECT_TRUE(game->ObjectSlots[3].Mesh->alphaTest);
+    for (int slot : {151, 152, 153, 161, 162, 163, 171, 172, 173, 210})
+        EXPECT_NE(game->ObjectSlots[slot].Mesh, nullptr) << slot;
+    EXPECT_FLOAT_EQ(game->ObjectSlots[161].Mesh->shiftV, 0.01f);
+    EXPECT_FLOAT_EQ(game->ObjectSlots[171].Mesh->shiftV, 0.04f);
+    EXPECT_EQ(game->ObjectSlots[210].Mesh->texture, Tex(*game, "ObjTex210"));
+    ASSERT_NE(game->SkyMesh, nullptr);
+    EXPECT_EQ(game->SkyMesh->texture, Tex(*game, "Skybox"));
+    EXPECT_TRUE(game->SkyMesh->textureShift);   // move_sky 1
+    EXPECT_TRUE(game->CloudsMesh->textureShift);
+    EXPECT_NE(game->SunMesh, nullptr);
+    EXPECT_NE(game->PlayerMesh, nullptr);
+    EXPECT_NE(game->CursorMesh, nullptr);
+    ASSERT_TRUE(game->Landscape);
+    EXPECT_TRUE(game->Landscape->waterEnabled());
+    EXPECT_FLOAT_EQ(game->Landscape->waterHeight(), 3.5f);
+    EXPECT_TRUE(game->Engine->fog.enabled);
+    EXPECT_FLOAT_EQ(game->Engine->fog.g, 0.75f);
+    for (const char* m : {"soldiermat", "treemat", "objmat", "landmat_bs"})
+        EXPECT_NE(game->Globals->GetMat(m), 0) << m;
+    EXPECT_TRUE(game->Bullets && game->Particles && game->Goodies && game->Enemies);
+
+    // Progress lines.
+    for (const char* line :
+         {"-------------- Laduje level :0 --------------", "ladowanie muzyki :music_level0",
+          "r door : 0", "g door : 0", "y door : 0", "znaleziono wind:0", "fog0.5 0.75 1",
+          "---------- Koniec ładowania :0 --------------"})
+        EXPECT_TRUE(LogHas(*game, line)) << line;
+
+    // A play frame runs on the loaded level.
+    game->GameState = State::Playing;
+    bool done = false;
+    game->AppIdle(done);
+    EXPECT_EQ(game->GameState, State::Playing);
+
+    game->UnLoadLevel();
+    game->UnLoadLevelTex(0);
+    EXPECT_EQ(Tex(*game, "ObjTex1"), 0);
+    EXPECT_EQ(Tex(*game, "WaterTex"), 0);
+    EXPECT_EQ(Tex(*game, "Skybox"), 0);
+}
+
+TEST(LevelLoad, StartHeightOtherThanZeroIsKept) {
+    TinyLevel folder;
+    folder.info = "[main]\nstart_x=4\nstart_y=5\ntree_tex_no=2\n";
+    folder.Write();
+    auto game = folder.MakeGame();
+    game->LoadLevelTex(0);
+    EXPECT_NE(Tex(*game, "ObjTex151"), 0);   // drzewo_2
+    EXPECT_NE(Tex(*game, "ObjTex152"), 0);   // drzewo_3
+    EXPECT_EQ(Tex(*game, "ObjTex153"), 0);   // drzewo_4 is not there
+    EXPECT_EQ(Tex(*game, "WaterTex"), 0);
+    ASSERT_TRUE(game->LoadLevel(0));
+    EXPECT_EQ(game->PlayerY, 5);
+    EXPECT_EQ(game->CameraY, 8);
+    EXPECT_FALSE(game->Landscape->waterEnabled());   // no water_enabled
+    EXPECT_FALSE(game->SkyMesh->textureShift);
+    EXPECT_FALSE(game->CloudsMesh->textureShift);
+    game->UnLoadLevel();
+    game->UnLoadLevelTex(0);
+}
+
+// Restarting a level again and again leaves nothing behind.
+TEST(LevelLoad, HundredCyclesLeaveNothingBehind) {
+    TinyLevel folder;
+    folder.Write();
+    // Short real sounds as the level's music and ambient loop, when the built
+    // game folder has them.
+    const char* dist = std::getenv("GRUMLET_DIST");
+    const fs::path effect = dist ? fs::path(dist) / "sfx" / "door_open.ogg" : fs::path();
+    const bool withSounds = dist && fs::exists(effect);
+    if (withSounds) {
+        fs::create_directories(fs::path(folder.root()) / "sfx");
+        for (const char* name : {"music_level0.ogg", "ambient1.ogg"})
+            fs::copy_file(effect, fs::path(folder.root()) / "sfx" / name,
+                          fs::copy_options::overwrite_existing);
+    }
+    auto game = folder.MakeGame();
+    const Baseline before = Snapshot(*game);
+    ASSERT_TRUE(game->SoundManager);
+    const size_t soundsBefore = game->SoundManager->SoundTable().size();
+    game->LoadLevelTex(0);
+    const int texturesOfLevel = game->Engine->renderer().LiveTextureCount() - before.textures;
+    EXPECT_EQ(texturesOfLevel, 2 + 1 + 2 + 9 + 2);
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        ASSERT_TRUE(game->LoadLevel(0));
+        if (cycle == 0 && withSounds && game->SoundManager->Device()) {
+            EXPECT_NE(game->SoundManager->FindSound("music_level0"), nullptr);
+            EXPECT_NE(game->SoundManager->FindSound("ambient1"), nullptr);
+        }
+        game->RysujObiekty();
+        game->UnLoadLevel();
+        ExpectNothingOfALevel(*game, before);
+        EXPECT_EQ(game->SoundManager->SoundTable().size(), soundsBefore);
+        EXPECT_EQ(game->SoundManager->FindSound("music_level0"), nullptr);
+        if (HasFailure()) break;
+    }
+    game->UnLoadLevelTex(0);
+    EXPECT_EQ(game->Engine->renderer().LiveTextureCount(), before.textures);
+    EXPECT_EQ(game->ObjectTextureList.size(), 3u);   // kept until the next level
+}
+
+// Damaged level folders: the load stops, says which file, and leaves nothing.
+TEST(LevelLoad, DamagedFilesStopTheLoadCleanly) {
+    const struct {
+        const char* what;
+        const char* file;
+        int cut;   // -1: remove the file, else keep this many bytes
+    } cases[] = {{"no textures", "textures", -1},
+                 {"no merged.obj", "merged.obj", -1},
+                 {"short merged.obj", "merged.obj", 2480123},
+                 {"no collision.obj", "collision.obj", -1},
+                 {"short collision.obj", "collision.obj", 36},
+                 {"empty collision.obj", "collision.obj", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TinyLevel folder;
+        folder.Write();
+        const fs::path file = folder.level() / c.file;
+        if (c.cut < 0)
+            fs::remove(file);
+        else
+            fs::resize_file(file, static_cast<uintmax_t>(c.cut));
+        auto game = folder.MakeGame();
+        const Baseline before = Snapshot(*game);
+        game->LoadLevelTex(0);
+        EXPECT_FALSE(game->LoadLevel(0));
+        ExpectNothingOfALevel(*game, before);
+        EXPECT_TRUE(LogHas(*game, std::string("lvl/level0/") + c.file));
+        EXPECT_EQ(game->ObjectCount, 0);
+        game->UnLoadLevelTex(0);
+        EXPECT_EQ(game->Engine->renderer().LiveTextureCount(), before.textures);
+    }
+}
+
+// Through the main loop: the player gets a message and the main menu.
+TEST(LevelLoad, DamagedLevelReturnsToTheMenu) {
+    TinyLevel folder;
+    folder.Write();
+    fs::remove(folder.level() / "merged.obj");
+    auto game = folder.MakeGame();
+    game->ChosenLevel = 0;
+    game->GameState = State::StartChosenLevel;
+    bool done = false;
+    game->AppIdle(done);
+    EXPECT_EQ(game->GameState, State::MainMenu);
+    EXPECT_FALSE(game->LevelLoaded());
+    EXPECT_TRUE(LogHas(*game, "level file missing: lvl/level0/merged.obj"));
+}
+
+TEST(LevelLoad, CountsOutsideTheArraysAreClamped) {
+    for (int16_t raw : {int16_t(-3), int16_t(25000)}) {
+        TinyLevel folder;
+        folder.Write();
+        TinyLevel::WriteMerged(folder.level() / "merged.obj", folder.objects, raw);
+        TinyLevel::WriteCollision(folder.level() / "collision.obj", folder.boxes,
+                                    raw < 0 ? raw : int16_t(5000));
+        auto game = folder.MakeGame();
+        game->LoadLevelTex(0);
+        ASSERT_TRUE(game->LoadLevel(0));
+        EXPECT_EQ(game->ObjectCount, raw < 0 ? 0 : kMaxLevelObjects);
+        EXPECT_EQ(game->BoxCount, raw < 0 ? 0 : kMaxCollisionBoxes);
+        game->RysujObiekty();   // zeroed records have slot 0: nothing to draw, no crash
+        game->UnLoadLevel();
+    }
+}
+
+// A texture entry that climbs out of the game folder is a missing picture.
+TEST(LevelLoad, TextureEntryLeavingTheGameFolderIsNotLoaded) {
+    TinyLevel folder;
+    folder.textures = "../../../../etc/passwd\n+\nkrzak.dds\n";
+    folder.Write();
+    auto game = folder.MakeGame();
+    game->LoadLevelTex(0);
+    EXPECT_EQ(Tex(*game, "ObjTex1"), 0);
+    EXPECT_NE(Tex(*game, "ObjTex3"), 0);
+    EXPECT_TRUE(LogHas(*game, "outside the game folder"));
+    ASSERT_TRUE(game->LoadLevel(0));
+    game->UnLoadLevel();
+    game->UnLoadLevelTex(0);
+}
+
+TEST(AutoDetail, LowersDetailOnceAfterMeasuring) {
+    const struct {
+        double fps;
+        int detailBefore, detailAfter;
+    } cases[] = {{30, 4, 4}, {25.5, 4, 4}, {22, 4, 3}, {18, 4, 2}, {12, 4, 1},
+                 {12, 1, 1}, {18, 3, 2}, {22, 2, 2}};
+    TinyLevel folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fps);
+        auto game = folder.MakeGame(1000.0 / c.fps);
+        game->DetailLevel = c.detailBefore;
+        for (int frame = 1; frame < 240; ++frame) game->AutoDetail();
+        EXPECT_FALSE(game->FpsDone);
+        EXPECT_EQ(game->DetailLevel, c.detailBefore);
+        game->AutoDetail();   // the 240th play frame decides
+        EXPECT_TRUE(game->FpsDone);
+        EXPECT_NEAR(game->MeasuredFps, c.fps, 0.01);
+        EXPECT_EQ(game->DetailLevel, c.detailAfter);
+        game->DetailLevel = 4;
+        game->AutoDetail();   // never measured again
+        EXPECT_EQ(game->DetailLevel, 4);
+    }
+}

@@ -647,14 +647,22 @@ void BuildSky(Context& ctx) {
         cairo_pattern_destroy(p);
         ctx.out.dds("gfx/sun.dds", c);
     }
-    {  // A band of soft clouds, seamless left to right.
+    {  // A band of soft clouds, seamless left to right. The game stretches one
+       // tile of this picture over a band about 33 units wide and 19 high, so
+       // the clouds are drawn flattened to look round on screen, and they keep
+       // to the upper part of the band: the sky and far hills show below them.
         Canvas c(1024, 256);
         cairo_t* cr = c.cr();
         Rng rng(77);
-        for (int i = 0; i < 5; ++i) {
-            const double x = i * 20 + rng.range(-3, 3), y = rng.range(14, 18);
-            const double w = rng.range(16, 22), h = rng.range(9, 12);
-            for (double shift : {-100.0, 0.0, 100.0}) DrawCloud(cr, x + shift, y, w, h, 0.92, 700 + i);
+        for (int i = 0; i < 3; ++i) {
+            const double x = 17 + i * 33 + rng.range(-4, 4), y = rng.range(12, 17);
+            const double w = rng.range(15, 21), h = rng.range(8, 10);
+            for (double shift : {-100.0, 0.0, 100.0}) {
+                cairo_save(cr);
+                cairo_scale(cr, 1, 0.5);
+                DrawCloud(cr, x + shift, y, w, h, 0.85, 700 + i);
+                cairo_restore(cr);
+            }
         }
         ctx.out.dds("gfx/clouds.dds", c);
     }

@@ -47,7 +47,48 @@ void ObjectSize(const Object& o, double& w, double& h) {
 
 }  // namespace
 
+// Top view of the terrain: x to the right, depth upwards, colour by height,
+// water blue, the hero's line red.
+bool WriteTopView(const Level& level, const std::string& file, std::string& error) {
+    const TerrainSpec& s = level.terrain.Spec();
+    const double px = 2;
+    const int width = static_cast<int>((s.x1 - s.x0) * px);
+    const int height = static_cast<int>((s.z1 - s.z0) * px);
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    unsigned char* data = cairo_image_surface_get_data(surf);
+    const int stride = cairo_image_surface_get_stride(surf);
+    const bool hasWater = level.Info("water_enabled", "0") != "0";
+    const double water = level.InfoFloat("water_height", 0);
+    for (int row = 0; row < height; ++row) {
+        const float z = static_cast<float>(s.z1 - row / px);
+        for (int col = 0; col < width; ++col) {
+            const float x = static_cast<float>(s.x0 + col / px);
+            const double h = level.terrain.Height(x, z);
+            double r, g, b;
+            if (hasWater && h < water) {
+                r = 0.2, g = 0.4, b = 0.9 - std::min(0.5, (water - h) * 0.1);
+            } else {
+                const double t = std::clamp((h + 2) / 40.0, 0.0, 1.0);
+                r = 0.3 + 0.6 * t, g = 0.55 + 0.4 * t, b = 0.25 + 0.7 * t;
+            }
+            if (std::fabs(z - kPathZ) < 0.3) r = 0.9, g = 0.1, b = 0.1;
+            uint32_t* p = reinterpret_cast<uint32_t*>(data + row * stride) + col;
+            *p = (static_cast<uint32_t>(r * 255) << 16) | (static_cast<uint32_t>(g * 255) << 8) |
+                 static_cast<uint32_t>(b * 255);
+        }
+    }
+    cairo_surface_mark_dirty(surf);
+    const auto status = cairo_surface_write_to_png(surf, file.c_str());
+    cairo_surface_destroy(surf);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
 bool WritePreview(const Level& level, const std::string& prefix, std::string& error) {
+    if (!WriteTopView(level, prefix + "_top.png", error)) return false;
     const double minX = level.InfoFloat("min_x", 0);
     const double maxX = level.InfoFloat("max_x", 1024);
     const double water = level.Info("water_enabled", "0") != "0" ? level.InfoFloat("water_height", 0) : -1e9;

@@ -51,9 +51,13 @@ float Terrain::Shape(float x, float z) const {
         h = w + (far - w) * Smooth(t) + bumps * Smooth(t * 3);
     }
     for (const Lake& lake : spec_.lakes) {
-        const float ox = std::max({lake.x0 - x, 0.0f, x - lake.x1});
-        const float oz = std::max({lake.z0 - z, 0.0f, z - lake.z1});
-        const float out = std::sqrt(ox * ox + oz * oz);
+        // An oval basin filling the rectangle, with a wavy shore.
+        const float cx = (lake.x0 + lake.x1) / 2, cz = (lake.z0 + lake.z1) / 2;
+        const float rx = std::max(1.0f, (lake.x1 - lake.x0) / 2), rz = std::max(1.0f, (lake.z1 - lake.z0) / 2);
+        const float dx = (x - cx) / rx, dz = (z - cz) / rz;
+        const float wobble = 0.08f * std::sin(x * 0.31f + z * 0.17f) + 0.05f * std::sin(z * 0.53f - x * 0.11f);
+        const float d = std::sqrt(dx * dx + dz * dz) + wobble;
+        const float out = std::max(0.0f, d - 1) * std::min(rx, rz);
         const float f = 1 - Smooth(out / lake.rim);
         if (f > 0 && lake.bottom < h) h += (lake.bottom - h) * f;
     }

@@ -134,6 +134,10 @@ std::vector<uint8_t> TerrainImage(const Terrain& terrain);
 // Writes every file of lvl/level<N>/ into dir. Returns false with a message.
 bool WriteLevel(const Level& level, const std::string& dir, std::string& error);
 
+// Indices (into level.goodies) of goodies the hero cannot reach by running,
+// jumping, riding and opening doors with keys found on the way.
+std::vector<size_t> UnreachableGoodies(const Level& level);
+
 // Side view of the hero's walking line as PNG files (one per stretch).
 bool WritePreview(const Level& level, const std::string& pathPrefix, std::string& error);
 

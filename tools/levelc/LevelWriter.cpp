@@ -78,7 +78,7 @@ std::vector<uint8_t> MergedImage(const Level& level, const std::vector<std::stri
             const auto it = std::find(textures.begin(), textures.end(), o->texture);
             r.Slot = static_cast<uint8_t>(it - textures.begin() + 1);
         }
-        std::strncpy(r.Name, o->name.c_str(), sizeof r.Name);
+        std::memcpy(r.Name, o->name.data(), std::min(o->name.size(), sizeof r.Name));   // no terminator at 26
         r.Colour = static_cast<int32_t>(o->colour);
         r.RenderFlag = static_cast<uint8_t>(o->renderFlag);
         r.MinDetail = static_cast<uint8_t>(o->minDetail);

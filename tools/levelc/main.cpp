@@ -6,6 +6,7 @@
 #include "LevelModel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,16 @@ std::vector<std::string> CheckLevel(const levelc::Level& level) {
     for (const auto& o : level.objects) {
         if (o.kind >= 10 && o.kind <= 12) ++doors[o.kind - 10];
         if (o.kind > 100) ++lifts;
+    }
+    static const char* kinds[] = {"", "gem", "gift", "ammunition", "health", "red key", "green key", "yellow key",
+                                  "big gift"};
+    for (size_t i : levelc::UnreachableGoodies(level)) {
+        const auto& g = level.goodies[i];
+        char where[64];
+        std::snprintf(where, sizeof where, " at x %.1f, y %.1f", g.x, g.y);
+        const std::string text = std::string(kinds[g.t]) + where + " cannot be reached";
+        if (g.t == 2 || g.t == 8 || (g.t >= 5 && g.t <= 7)) problems.push_back(text);
+        else std::cerr << "levelc: level " << level.number << ": note: " << text << "\n";
     }
     for (int d : doors)
         if (d > 11) problems.push_back("more than 11 doors of one colour");

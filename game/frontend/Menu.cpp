@@ -1,5 +1,6 @@
 #include "frontend/Menu.h"
 
+#include "shell/IniFile.h"
 #include "shell/MainForm.h"
 
 namespace grumlet {

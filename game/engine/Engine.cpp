@@ -1,0 +1,265 @@
+#include "engine/Engine.h"
+
+#include "engine/Image.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+namespace tv {
+
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+}  // namespace
+
+Engine::Engine(BackendKind backend)
+    : Engine(backend == BackendKind::Gl ? CreateGlRenderer() : CreateHeadlessRenderer()) {
+    backend_ = backend;
+}
+
+Engine::Engine(std::unique_ptr<Renderer> renderer)
+    : renderer_(std::move(renderer)), backend_(BackendKind::Headless) {
+    clock_.startMs = NowMs();
+    clock_.lastElapsedAtMs = 0;
+}
+
+Engine::~Engine() {
+    // Meshes the game did not destroy go with the engine.
+    for (Mesh* mesh : std::vector<Mesh*>(liveMeshes)) delete mesh;
+    liveMeshes.clear();
+    for (auto& [id, tex] : textures)
+        if (tex.handle) renderer_->DestroyTexture(tex.handle);
+    textures.clear();
+    if (renderer_) renderer_->Close();
+}
+
+double Engine::NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Engine::SetSearchDirectory(const std::string& dir) { searchDir_ = dir; }
+
+void Engine::SetDebugMode(bool enabled, bool, int) { logEnabled_ = enabled; }
+
+void Engine::SetDebugFile(const std::string& path) {
+    logPath_ = path;
+    if (logEnabled_) {
+        std::ofstream out(logPath_, std::ios::trunc);
+        out << "Engine log started\n";
+    }
+}
+
+void Engine::DisplayFPS(bool on) { showFps_ = on; }
+
+void Engine::SetWindowTitle(const std::string& title) { renderer_->SetTitle(title); }
+
+bool Engine::InitFullScreen(int width, int height, int depth, bool, bool, int, float gamma) {
+    WindowRequest req;
+    req.title = "Tamblewick";
+    req.width = width;
+    req.height = height;
+    req.fullScreen = true;
+    req.colourDepth = depth;
+    req.gamma = gamma;
+    return renderer_->Open(req);
+}
+
+bool Engine::InitWindowed(int clientWidth, int clientHeight, bool) {
+    WindowRequest req;
+    req.title = "Tamblewick";
+    req.width = clientWidth;
+    req.height = clientHeight;
+    req.fullScreen = false;
+    return renderer_->Open(req);
+}
+
+bool Engine::IsDisplayOpen() const { return renderer_->IsOpen(); }
+
+void Engine::GetVideoMode(int& width, int& height, int& depth) const {
+    renderer_->GetDisplaySize(width, height, depth);
+}
+
+void Engine::GetWindowRect(int& x, int& y, int& w, int& h) const {
+    renderer_->GetWindowRect(x, y, w, h);
+}
+
+void Engine::Clear(int) {
+    trianglesThisFrame = 0;
+    meshesRenderedThisFrame = 0;
+    renderer_->Clear(0, 0, 0, 1);
+}
+
+void Engine::RenderToScreen() {
+    renderer_->Present();
+    if (clock_.fixed) {
+        clock_.nowMs += clock_.fixedStepMs;
+        clock_.presentedSinceElapsed = true;
+    }
+    const double now = clock_.fixed ? clock_.nowMs : NowMs();
+    presentTimes_.push_back(now);
+    while (!presentTimes_.empty() && presentTimes_.front() < now - 1000.0)
+        presentTimes_.erase(presentTimes_.begin());
+    PumpEvents();
+}
+
+void Engine::UseFixedClock(double frameMs) {
+    clock_.fixed = true;
+    clock_.fixedStepMs = frameMs;
+    clock_.nowMs = 0;
+    clock_.lastElapsedAtMs = 0;
+    clock_.presentedSinceElapsed = false;
+}
+
+int Engine::TickCount() {
+    if (clock_.fixed) return static_cast<int>(clock_.nowMs);
+    return static_cast<int>(NowMs() - clock_.startMs);
+}
+
+float Engine::TimeElapsed() {
+    double now;
+    if (clock_.fixed) {
+        // A pass that presented nothing still takes one step of time.
+        if (!clock_.presentedSinceElapsed) clock_.nowMs += clock_.fixedStepMs;
+        clock_.presentedSinceElapsed = false;
+        now = clock_.nowMs;
+    } else {
+        now = NowMs() - clock_.startMs;
+    }
+    const double elapsed = now - clock_.lastElapsedAtMs;
+    clock_.lastElapsedAtMs = now;
+    return static_cast<float>(std::max(0.0, elapsed));
+}
+
+float Engine::GetFPS() {
+    if (clock_.fixed) return static_cast<float>(1000.0 / clock_.fixedStepMs);
+    return static_cast<float>(presentTimes_.size());
+}
+
+void Engine::Wait(int milliseconds) {
+    if (milliseconds <= 0) return;
+    if (clock_.fixed) {
+        clock_.nowMs += milliseconds;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void Engine::AddToLog(const std::string& line) {
+    logHistory_.push_back(line);
+    if (!logEnabled_ || logPath_.empty()) return;
+    std::ofstream out(logPath_, std::ios::app);
+    out << line << '\n';
+}
+
+bool Engine::PumpEvents() {
+    if (scriptedInput_) {
+        InputSnapshot scratch;
+        renderer_->PumpEvents(scratch);
+        if (scratch.quitRequested) input_.quitRequested = true;
+    } else {
+        renderer_->PumpEvents(input_);
+    }
+    return !input_.quitRequested;
+}
+
+bool Engine::SaveScreenshot(const std::string& pngPath) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!renderer_->ReadPixels(rgba, w, h)) return false;
+    return WritePng(pngPath, w, h, rgba.data());
+}
+
+// ---------------------------------------------------------------------------
+
+int Globals::GetTex(const std::string& name) const {
+    auto it = engine_.textureIdsByName.find(Lower(name));
+    return it == engine_.textureIdsByName.end() ? 0 : it->second;
+}
+
+int Globals::GetMat(const std::string& name) const {
+    auto it = engine_.materialIdsByName.find(Lower(name));
+    return it == engine_.materialIdsByName.end() ? 0 : it->second;
+}
+
+int32_t Globals::RGBA(float r, float g, float b, float a) {
+    auto byte = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return static_cast<uint32_t>(std::lround(v * 255.0f));
+    };
+    return static_cast<int32_t>(byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b));
+}
+
+int32_t Globals::RGBA255(int r, int g, int b, int a) {
+    auto byte = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return static_cast<int32_t>(byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b));
+}
+
+float Globals::Distance2D(float x1, float y1, float x2, float y2) {
+    return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+}
+
+float Globals::CosDeg(float degrees) {
+    return static_cast<float>(std::cos(degrees * M_PI / 180.0));
+}
+
+float Globals::SinDeg(float degrees) {
+    return static_cast<float>(std::sin(degrees * M_PI / 180.0));
+}
+
+// ---------------------------------------------------------------------------
+
+int SdlScancodeFor(int code) {
+    switch (code) {
+        case Key::Escape: return SDL_SCANCODE_ESCAPE;
+        case Key::Z: return SDL_SCANCODE_Z;
+        case Key::X: return SDL_SCANCODE_X;
+        case Key::Space: return SDL_SCANCODE_SPACE;
+        case Key::Up: return SDL_SCANCODE_UP;
+        case Key::Left: return SDL_SCANCODE_LEFT;
+        case Key::Right: return SDL_SCANCODE_RIGHT;
+        case Key::Down: return SDL_SCANCODE_DOWN;
+        case 28: return SDL_SCANCODE_RETURN;
+        default: return -1;
+    }
+}
+
+bool Input::IsKeyPressed(int scanCode) const {
+    const int sdl = SdlScancodeFor(scanCode);
+    if (sdl < 0 || sdl >= static_cast<int>(engine_.input_.keys.size())) return false;
+    return engine_.input_.keys[static_cast<size_t>(sdl)];
+}
+
+void Input::GetMouseMove(int& dx, int& dy, int16_t& b1, int16_t& b2, int16_t& b3, int& wheel) {
+    InputSnapshot& in = engine_.input_;
+    dx = in.relX;
+    dy = in.relY;
+    in.relX = 0;
+    in.relY = 0;
+    b1 = in.button[0] ? 1 : 0;
+    b2 = in.button[1] ? 1 : 0;
+    b3 = in.button[2] ? 1 : 0;
+    wheel = in.wheel;
+}
+
+void Input::GetMouseState(int& x, int& y, int16_t& b1) {
+    x = engine_.input_.mouseX;
+    y = engine_.input_.mouseY;
+    b1 = engine_.input_.button[0] ? 1 : 0;
+}
+
+void Input::CentreCursor() {
+    int x = 0, y = 0, w = 0, h = 0;
+    engine_.renderer().GetWindowRect(x, y, w, h);
+    engine_.renderer().WarpMouse(w / 2, h / 2);
+}
+
+}  // namespace tv

@@ -1,0 +1,161 @@
+#include "engine/Engine.h"
+#include "engine/FilePath.h"
+#include "engine/Math3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace tv {
+
+Landscape::Landscape(Engine& engine) : engine_(engine) {}
+
+Landscape::~Landscape() { Unload(); }
+
+bool Landscape::LoadTerrain(const std::string& path, bool) {
+    Unload();
+    auto found = FindPathIgnoringCase(path);
+    std::vector<uint8_t> bytes;
+    if (found) {
+        std::ifstream in(*found, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto fail = [&](const std::string& why) {
+        engine_.AddToLog("terrain not loaded: " + NormalizeSlashes(path) + ": " + why);
+        return false;
+    };
+    if (!found) return fail("file not found");
+    if (bytes.size() < 28 || std::memcmp(bytes.data(), "RDL1", 4) != 0) return fail("not a terrain file");
+    uint32_t cols = 0, rows = 0;
+    float hdr[4];
+    std::memcpy(&cols, &bytes[4], 4);
+    std::memcpy(&rows, &bytes[8], 4);
+    std::memcpy(hdr, &bytes[12], 16);
+    if (cols < 2 || rows < 2 || cols > 4096 || rows > 4096) return fail("bad grid size");
+    if (bytes.size() != 28 + size_t(4) * cols * rows) return fail("wrong file size");
+    if (!(hdr[2] > 0) || !(hdr[3] > 0)) return fail("bad cell size");
+    cols_ = static_cast<int>(cols);
+    rows_ = static_cast<int>(rows);
+    originX_ = hdr[0];
+    originZ_ = hdr[1];
+    cellX_ = hdr[2];
+    cellZ_ = hdr[3];
+    heights_.resize(size_t(cols) * rows);
+    std::memcpy(heights_.data(), &bytes[28], heights_.size() * 4);
+
+    // Grid geometry: colour map stretched once, detail map tiled.
+    std::vector<Vertex3D> v;
+    v.reserve(heights_.size());
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < cols_; ++c) {
+            const float u = static_cast<float>(c) / (cols_ - 1);
+            const float t = static_cast<float>(r) / (rows_ - 1);
+            v.push_back({originX_ + c * cellX_, heights_[size_t(r) * cols_ + c], originZ_ + r * cellZ_,
+                         u, t, u, t, 1, 1, 1, 1});
+        }
+    std::vector<uint32_t> idx;
+    idx.reserve(size_t(cols_ - 1) * (rows_ - 1) * 6);
+    for (int r = 0; r + 1 < rows_; ++r)
+        for (int c = 0; c + 1 < cols_; ++c) {
+            const uint32_t a = r * cols_ + c, b = a + 1, d = a + cols_, e = d + 1;
+            idx.insert(idx.end(), {a, d, b, b, d, e});
+        }
+    terrainGeometry_ = engine_.renderer().CreateGeometry(v, idx);
+    return true;
+}
+
+void Landscape::SetTexture(int textureId, int, int, int, int, int) { colourTex_ = textureId; }
+void Landscape::SetDetailTexture(int textureId) { detailTex_ = textureId; }
+void Landscape::SetDetailScale(bool, float repeatX, float repeatZ) {
+    detailRepeatX_ = repeatX;
+    detailRepeatZ_ = repeatZ;
+}
+void Landscape::SetWaterTexture(int textureId) { waterTex_ = textureId; }
+void Landscape::SetWaterSize(float size) { waterSize_ = size; }
+void Landscape::EnableWater(bool on) { waterOn_ = on; }
+void Landscape::SetWaterHeight(float height) { waterHeight_ = height; }
+void Landscape::AnimateWater(float du, float dv, float) {
+    // Offsets drift with time; the step per call is small and wraps.
+    waterU_ = std::fmod(waterU_ + du * 0.001f, 1.0f);
+    waterV_ = std::fmod(waterV_ + dv * 0.001f, 1.0f);
+}
+
+namespace {
+uint32_t Handle(Engine& engine, int id) {
+    auto it = engine.textures.find(id);
+    return it == engine.textures.end() ? 0 : it->second.handle;
+}
+}  // namespace
+
+void Landscape::Render(int, int) {
+    if (!terrainGeometry_) return;
+    DrawState3D s;
+    s.model = Identity();
+    s.texture0 = Handle(engine_, colourTex_);
+    s.texture1 = Handle(engine_, detailTex_);
+    s.uv1ScaleU = detailRepeatX_;
+    s.uv1ScaleV = detailRepeatZ_;
+    s.blend.enabled = false;
+    s.fog = engine_.fog.enabled;
+    engine_.renderer().DrawGeometry(terrainGeometry_, s);
+    engine_.trianglesThisFrame += (cols_ - 1) * (rows_ - 1) * 2;
+}
+
+void Landscape::RenderWater(bool) {
+    if (!waterOn_ || cols_ == 0) return;
+    if (!waterGeometry_) {
+        const float x0 = originX_, x1 = originX_ + (cols_ - 1) * cellX_;
+        const float z0 = originZ_, z1 = originZ_ + (rows_ - 1) * cellZ_;
+        const float ru = (x1 - x0) / 16.0f, rv = (z1 - z0) / 16.0f;
+        std::vector<Vertex3D> v = {
+            {x0, 0, z0, 0, 0, 0, 0, 1, 1, 1, 1},
+            {x1, 0, z0, ru, 0, 0, 0, 1, 1, 1, 1},
+            {x1, 0, z1, ru, rv, 0, 0, 1, 1, 1, 1},
+            {x0, 0, z1, 0, rv, 0, 0, 1, 1, 1, 1},
+        };
+        waterGeometry_ = engine_.renderer().CreateGeometry(v, {0, 1, 2, 0, 2, 3});
+    }
+    DrawState3D s;
+    s.model = Translation(0, waterHeight_, 0);
+    s.tint = {1, 1, 1, 0.75f};
+    s.texture0 = Handle(engine_, waterTex_);
+    s.uvOffsetU = waterU_;
+    s.uvOffsetV = waterV_;
+    s.depthWrite = false;
+    s.fog = engine_.fog.enabled;
+    engine_.renderer().DrawGeometry(waterGeometry_, s);
+}
+
+float Landscape::GetHeight(float x, float z) const {
+    if (cols_ == 0) return 0;
+    float fx = (x - originX_) / cellX_, fz = (z - originZ_) / cellZ_;
+    fx = std::clamp(fx, 0.0f, static_cast<float>(cols_ - 1));
+    fz = std::clamp(fz, 0.0f, static_cast<float>(rows_ - 1));
+    const int c0 = std::min(static_cast<int>(fx), cols_ - 2);
+    const int r0 = std::min(static_cast<int>(fz), rows_ - 2);
+    const float tx = fx - c0, tz = fz - r0;
+    auto h = [&](int r, int c) { return heights_[size_t(r) * cols_ + c]; };
+    const float a = h(r0, c0) * (1 - tx) + h(r0, c0 + 1) * tx;
+    const float b = h(r0 + 1, c0) * (1 - tx) + h(r0 + 1, c0 + 1) * tx;
+    return a * (1 - tz) + b * tz;
+}
+
+float Landscape::GetSlopeAngle(float x1, float z1, float x2, float z2) const {
+    const float rise = GetHeight(x2, z2) - GetHeight(x1, z1);
+    const float run = std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
+    if (run <= 0) return 0;
+    return static_cast<float>(std::atan2(rise, run) * 180.0 / M_PI);
+}
+
+void Landscape::Unload() {
+    if (terrainGeometry_) engine_.renderer().DestroyGeometry(terrainGeometry_);
+    if (waterGeometry_) engine_.renderer().DestroyGeometry(waterGeometry_);
+    terrainGeometry_ = waterGeometry_ = 0;
+    cols_ = rows_ = 0;
+    heights_.clear();
+    waterOn_ = false;
+}
+
+}  // namespace tv

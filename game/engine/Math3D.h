@@ -1,0 +1,130 @@
+// Small column-major 4x4 matrix helpers for the facade (OpenGL conventions).
+#pragma once
+
+#include <array>
+#include <cmath>
+
+namespace tv {
+
+using Mat4 = std::array<float, 16>;
+
+inline Mat4 Identity() {
+    Mat4 m{};
+    m[0] = m[5] = m[10] = m[15] = 1;
+    return m;
+}
+
+inline Mat4 Multiply(const Mat4& a, const Mat4& b) {
+    Mat4 r{};
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[c * 4 + k];
+            r[c * 4 + row] = s;
+        }
+    return r;
+}
+
+inline Mat4 Translation(float x, float y, float z) {
+    Mat4 m = Identity();
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
+
+inline Mat4 Scaling(float x, float y, float z) {
+    Mat4 m{};
+    m[0] = x;
+    m[5] = y;
+    m[10] = z;
+    m[15] = 1;
+    return m;
+}
+
+// Rotations in the game's left-handed world (degrees). A positive roll turns
+// x toward y, as seen by the camera looking along +z.
+inline Mat4 RotationX(float deg) {
+    const float r = deg * static_cast<float>(M_PI) / 180.0f, c = std::cos(r), s = std::sin(r);
+    Mat4 m = Identity();
+    m[5] = c;
+    m[6] = s;
+    m[9] = -s;
+    m[10] = c;
+    return m;
+}
+inline Mat4 RotationY(float deg) {
+    const float r = deg * static_cast<float>(M_PI) / 180.0f, c = std::cos(r), s = std::sin(r);
+    Mat4 m = Identity();
+    m[0] = c;
+    m[2] = -s;
+    m[8] = s;
+    m[10] = c;
+    return m;
+}
+inline Mat4 RotationZ(float deg) {
+    const float r = deg * static_cast<float>(M_PI) / 180.0f, c = std::cos(r), s = std::sin(r);
+    Mat4 m = Identity();
+    m[0] = c;
+    m[1] = s;
+    m[4] = -s;
+    m[5] = c;
+    return m;
+}
+
+// Model matrix: scale, roll (z), pitch (x), yaw (y), then translate.
+inline Mat4 ModelMatrix(const float pos[3], const float rot[3], const float scale[3]) {
+    Mat4 m = Translation(pos[0], pos[1], pos[2]);
+    m = Multiply(m, RotationY(rot[1]));
+    m = Multiply(m, RotationX(rot[0]));
+    m = Multiply(m, RotationZ(rot[2]));
+    return Multiply(m, Scaling(scale[0], scale[1], scale[2]));
+}
+
+// View matrix for a camera at eye looking along dir in the left-handed world;
+// the result maps to OpenGL eye space (looking down -z), flipping z.
+inline Mat4 LookAlong(const float eye[3], const float dir[3]) {
+    float f[3] = {dir[0], dir[1], dir[2]};
+    float len = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (len <= 0) {
+        f[0] = 0;
+        f[1] = 0;
+        f[2] = 1;
+        len = 1;
+    }
+    for (float& v : f) v /= len;
+    // right = up x forward (left-handed), up = forward x right.
+    float r[3] = {1 * f[2] - 0 * f[1], 0 * f[0] - 0 * f[2], 0 * f[1] - 1 * f[0]};
+    const float rl = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    for (float& v : r) v /= (rl > 0 ? rl : 1);
+    const float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2],
+                        f[0] * r[1] - f[1] * r[0]};
+    Mat4 m = Identity();
+    // Rows: right, up, -forward (GL looks down -z).
+    m[0] = r[0];
+    m[4] = r[1];
+    m[8] = r[2];
+    m[1] = u[0];
+    m[5] = u[1];
+    m[9] = u[2];
+    m[2] = -f[0];
+    m[6] = -f[1];
+    m[10] = -f[2];
+    m[12] = -(r[0] * eye[0] + r[1] * eye[1] + r[2] * eye[2]);
+    m[13] = -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]);
+    m[14] = (f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2]);
+    return m;
+}
+
+inline Mat4 Perspective(float fovYDeg, float aspect, float nearZ, float farZ) {
+    const float f = 1.0f / std::tan(fovYDeg * static_cast<float>(M_PI) / 360.0f);
+    Mat4 m{};
+    m[0] = f / aspect;
+    m[5] = f;
+    m[10] = (farZ + nearZ) / (nearZ - farZ);
+    m[11] = -1;
+    m[14] = 2 * farZ * nearZ / (nearZ - farZ);
+    return m;
+}
+
+}  // namespace tv

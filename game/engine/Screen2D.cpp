@@ -1,0 +1,233 @@
+#include "engine/Engine.h"
+#include "engine/FilePath.h"
+#include "engine/Math3D.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+
+namespace tv {
+
+namespace {
+struct Rgba {
+    float r, g, b, a;
+};
+Rgba Unpack(int32_t colour) {
+    const auto c = static_cast<uint32_t>(colour);
+    return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
+            ((c >> 24) & 255) / 255.0f};
+}
+Vertex2D V(float x, float y, float u, float v, Rgba c) { return {x, y, u, v, c.r, c.g, c.b, c.a}; }
+uint32_t Handle(Engine& engine, int id) {
+    auto it = engine.textures.find(id);
+    return it == engine.textures.end() ? 0 : it->second.handle;
+}
+// Decodes one UTF-8 code point starting at i; advances i.
+uint32_t NextCodepoint(const std::string& s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : 0;
+    uint32_t cp = c & (0x3F >> extra);
+    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+}  // namespace
+
+void Screen2D::BeginDraw() {}
+void Screen2D::EndDraw() {}
+void Screen2D::SetMode(int mode) { mode_ = mode; }
+
+void Screen2D::SetBlending(int a, int b, bool) {
+    // (2, 5): brighten toward the colour (additive); anything else: alpha.
+    blend_.enabled = true;
+    if (a == 2) {
+        blend_.src = 5;
+        blend_.dst = 2;
+    } else {
+        blend_.src = 5;
+        blend_.dst = 6;
+    }
+    (void)b;
+}
+
+void Screen2D::DrawFilledBox(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2,
+                             int32_t c3, int32_t c4) {
+    // Corners: c1, c2 at y1 (left, right), c3, c4 at y2 (left, right).
+    const Rgba a = Unpack(c1), b = Unpack(c2), c = Unpack(c3), d = Unpack(c4);
+    const Vertex2D v[6] = {V(x1, y1, 0, 0, a), V(x2, y1, 0, 0, b), V(x2, y2, 0, 0, d),
+                           V(x1, y1, 0, 0, a), V(x2, y2, 0, 0, d), V(x1, y2, 0, 0, c)};
+    engine_.renderer().Draw2D(v, 6, 0, blend_);
+}
+
+void Screen2D::DrawTexture(int textureId, float x1, float y1, float x2, float y2, int32_t c1,
+                           int32_t c2, int32_t c3, int32_t c4, float u1, float v1, float u2,
+                           float v2) {
+    const uint32_t handle = Handle(engine_, textureId);
+    if (!handle) return;
+    const Rgba a = Unpack(c1), b = Unpack(c2), c = Unpack(c3), d = Unpack(c4);
+    const Vertex2D v[6] = {V(x1, y1, u1, v1, a), V(x2, y1, u2, v1, b), V(x2, y2, u2, v2, d),
+                           V(x1, y1, u1, v1, a), V(x2, y2, u2, v2, d), V(x1, y2, u1, v2, c)};
+    BlendState alpha;
+    engine_.renderer().Draw2D(v, 6, handle, alpha);
+}
+
+int Screen2D::DrawButton(int texOver, int texNormal, float x1, float y1, float x2, float y2) {
+    const int mx = engine_.input_.mouseX, my = engine_.input_.mouseY;
+    const bool inside = mx >= x1 && mx < x2 && my >= y1 && my < y2;
+    const int32_t white = Globals::RGBA(1, 1, 1, 1);
+    DrawTexture(inside ? texOver : texNormal, x1, y1, x2, y2, white, white, white, white);
+    return inside ? 1 : 0;
+}
+
+void Screen2D::DrawSheetPart(const BitmapParts& sheet, int index, float x, float y, float scaleX,
+                             float scaleY, int32_t c1, int32_t c2, int32_t c3, int32_t c4) {
+    if (index < 0 || index >= static_cast<int>(sheet.parts().size())) return;
+    const auto& part = sheet.parts()[static_cast<size_t>(index)];
+    auto tex = engine_.textures.find(sheet.texture());
+    if (tex == engine_.textures.end() || tex->second.width <= 0) return;
+    const float tw = static_cast<float>(tex->second.width), th = static_cast<float>(tex->second.height);
+    DrawTexture(sheet.texture(), x, y, x + part.w * scaleX, y + part.h * scaleY, c1, c2, c3, c4,
+                part.x / tw, part.y / th, (part.x + part.w) / tw, (part.y + part.h) / th);
+}
+
+void Screen2D::DrawSheetText(float x, float y, const BitmapParts& sheet, const std::string& text,
+                             float scaleX, float scaleY, float alpha, float spacing, int, int) {
+    auto tex = engine_.textures.find(sheet.texture());
+    if (tex == engine_.textures.end() || tex->second.width <= 0) return;
+    const float tw = static_cast<float>(tex->second.width), th = static_cast<float>(tex->second.height);
+    const int32_t colour = Globals::RGBA(1, 1, 1, alpha);
+    float pen = x;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = NextCodepoint(text, i);
+        const BitmapParts::Glyph* g = sheet.FindGlyph(cp);
+        if (!g) {
+            pen += sheet.lineHeight() / 2 * scaleX + spacing;
+            continue;
+        }
+        const float gx = pen + g->offsetX * scaleX, gy = y + g->offsetY * scaleY;
+        DrawTexture(sheet.texture(), gx, gy, gx + g->w * scaleX, gy + g->h * scaleY, colour, colour,
+                    colour, colour, g->x / tw, g->y / th, (g->x + g->w) / tw, (g->y + g->h) / th);
+        pen += g->advance * scaleX + spacing;
+    }
+}
+
+void Screen2D::DrawCircle(float x, float y, float radius, int segments, int32_t colour) {
+    radius = std::fabs(radius);
+    if (segments < 3) segments = 3;
+    const Rgba c = Unpack(colour);
+    std::vector<Vertex2D> v;
+    const float w = 1.5f;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = static_cast<float>(2 * M_PI * i / segments);
+        const float a1 = static_cast<float>(2 * M_PI * (i + 1) / segments);
+        const float ox0 = x + std::cos(a0) * (radius + w), oy0 = y + std::sin(a0) * (radius + w);
+        const float ox1 = x + std::cos(a1) * (radius + w), oy1 = y + std::sin(a1) * (radius + w);
+        const float ix0 = x + std::cos(a0) * (radius - w), iy0 = y + std::sin(a0) * (radius - w);
+        const float ix1 = x + std::cos(a1) * (radius - w), iy1 = y + std::sin(a1) * (radius - w);
+        v.insert(v.end(), {V(ox0, oy0, 0, 0, c), V(ox1, oy1, 0, 0, c), V(ix1, iy1, 0, 0, c),
+                           V(ox0, oy0, 0, 0, c), V(ix1, iy1, 0, 0, c), V(ix0, iy0, 0, 0, c)});
+    }
+    engine_.renderer().Draw2D(v.data(), static_cast<int>(v.size()), 0, blend_);
+}
+
+void Screen2D::DrawFilledCircle(float x, float y, float radius, int segments, int32_t colour) {
+    radius = std::fabs(radius);
+    if (segments < 3) segments = 3;
+    const Rgba c = Unpack(colour);
+    std::vector<Vertex2D> v;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = static_cast<float>(2 * M_PI * i / segments);
+        const float a1 = static_cast<float>(2 * M_PI * (i + 1) / segments);
+        v.insert(v.end(), {V(x, y, 0, 0, c), V(x + std::cos(a0) * radius, y + std::sin(a0) * radius, 0, 0, c),
+                           V(x + std::cos(a1) * radius, y + std::sin(a1) * radius, 0, 0, c)});
+    }
+    engine_.renderer().Draw2D(v.data(), static_cast<int>(v.size()), 0, blend_);
+}
+
+bool Screen2D::ProjectPoint(const Vec3& p, float& sx, float& sy, bool) {
+    const Mat4 vp = Multiply(engine_.projection, engine_.view);
+    const float in[4] = {p.x, p.y, p.z, 1};
+    float out[4] = {0, 0, 0, 0};
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) out[r] += vp[k * 4 + r] * in[k];
+    int w = 0, h = 0, d = 0;
+    engine_.GetVideoMode(w, h, d);
+    if (out[3] <= 0) {
+        sx = sy = -1;
+        return false;
+    }
+    sx = (out[0] / out[3] * 0.5f + 0.5f) * w;
+    sy = (1 - (out[1] / out[3] * 0.5f + 0.5f)) * h;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+bool BitmapParts::LoadXml(const std::string& path) {
+    parts_.clear();
+    glyphs_.clear();
+    lineHeight_ = 0;
+    auto found = FindPathIgnoringCase(path);
+    if (!found) return false;
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(found->c_str()) != tinyxml2::XML_SUCCESS) return false;
+    const tinyxml2::XMLElement* root = doc.FirstChildElement("bitmapparts");
+    if (!root) return false;
+    lineHeight_ = root->FloatAttribute("lineheight", 0);
+    for (const auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string tag = e->Name();
+        if (tag == "part") {
+            Part p;
+            const char* name = e->Attribute("name");
+            p.name = name ? name : "";
+            p.x = e->IntAttribute("x");
+            p.y = e->IntAttribute("y");
+            p.w = e->IntAttribute("w");
+            p.h = e->IntAttribute("h");
+            parts_.push_back(p);
+        } else if (tag == "glyph") {
+            Glyph g;
+            g.x = e->IntAttribute("x");
+            g.y = e->IntAttribute("y");
+            g.w = e->IntAttribute("w");
+            g.h = e->IntAttribute("h");
+            g.advance = e->FloatAttribute("advance", static_cast<float>(g.w));
+            g.offsetX = e->FloatAttribute("ox", 0);
+            g.offsetY = e->FloatAttribute("oy", 0);
+            glyphs_[e->UnsignedAttribute("code")] = g;
+        }
+    }
+    return true;
+}
+
+int BitmapParts::FindPart(const std::string& name) const {
+    for (size_t i = 0; i < parts_.size(); ++i)
+        if (parts_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const BitmapParts::Glyph* BitmapParts::FindGlyph(uint32_t codepoint) const {
+    auto it = glyphs_.find(codepoint);
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Text2D::FontAtlas {
+    int size = 10;
+};
+
+Text2D::Text2D(Engine& engine) : engine_(engine) {}
+Text2D::~Text2D() = default;
+
+int Text2D::CreateFont(const std::string& name, const std::string&, int size, bool, bool, bool,
+                       bool) {
+    auto atlas = std::make_unique<FontAtlas>();
+    atlas->size = size;
+    fonts_[name] = std::move(atlas);
+    return static_cast<int>(fonts_.size());
+}
+
+void Text2D::DrawText(const std::string&, float, float, int32_t, const std::string&) {}
+
+}  // namespace tv

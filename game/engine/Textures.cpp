@@ -1,0 +1,128 @@
+#include "engine/Engine.h"
+#include "engine/FilePath.h"
+#include "engine/Image.h"
+
+#include <algorithm>
+
+namespace tv {
+
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+}  // namespace
+
+int TextureFactory::LoadTexture(const std::string& path, const std::string& name, int, int,
+                                int32_t colourKey, int, int) {
+    auto found = FindPathIgnoringCase(path);
+    if (!found) {
+        engine_.AddToLog("texture not found: " + NormalizeSlashes(path));
+        return 0;
+    }
+    Image image;
+    std::string error;
+    if (!LoadImageFile(*found, image, error)) {
+        engine_.AddToLog("texture not loaded: " + error);
+        return 0;
+    }
+    ApplyColourKey(image, colourKey);
+
+    const std::string key = Lower(name);
+    auto existing = engine_.textureIdsByName.find(key);
+    if (existing != engine_.textureIdsByName.end()) DeleteTexture(existing->second);
+
+    Engine::TextureEntry entry;
+    entry.name = name;
+    entry.width = image.width;
+    entry.height = image.height;
+    entry.handle = engine_.renderer().CreateTexture(image.width, image.height, image.rgba.data());
+    const int id = engine_.nextTextureId++;
+    engine_.textures[id] = entry;
+    engine_.textureIdsByName[key] = id;
+    return id;
+}
+
+void TextureFactory::DeleteTexture(int id) {
+    auto it = engine_.textures.find(id);
+    if (it == engine_.textures.end()) return;
+    if (it->second.handle) engine_.renderer().DestroyTexture(it->second.handle);
+    auto byName = engine_.textureIdsByName.find(Lower(it->second.name));
+    if (byName != engine_.textureIdsByName.end() && byName->second == id)
+        engine_.textureIdsByName.erase(byName);
+    engine_.textures.erase(it);
+}
+
+void TextureFactory::DeleteAll() {
+    for (auto& [id, tex] : engine_.textures)
+        if (tex.handle) engine_.renderer().DestroyTexture(tex.handle);
+    engine_.textures.clear();
+    engine_.textureIdsByName.clear();
+}
+
+int TextureFactory::GetAvailableMemory() const { return 512 * 1000 * 1000; }
+
+int TextureFactory::GetUsedMemory() const {
+    int64_t bytes = 0;
+    for (const auto& [id, tex] : engine_.textures) bytes += int64_t(tex.width) * tex.height * 4;
+    return static_cast<int>(std::min<int64_t>(bytes, INT32_MAX));
+}
+
+int TextureFactory::TextureWidth(int id) const {
+    auto it = engine_.textures.find(id);
+    return it == engine_.textures.end() ? 0 : it->second.width;
+}
+
+int TextureFactory::TextureHeight(int id) const {
+    auto it = engine_.textures.find(id);
+    return it == engine_.textures.end() ? 0 : it->second.height;
+}
+
+// ---------------------------------------------------------------------------
+
+int MaterialFactory::CreateMaterial(const std::string& name) {
+    const std::string key = Lower(name);
+    auto existing = engine_.materialIdsByName.find(key);
+    if (existing != engine_.materialIdsByName.end()) return existing->second;
+    const int id = engine_.nextMaterialId++;
+    engine_.materials[id].name = name;
+    engine_.materialIdsByName[key] = id;
+    return id;
+}
+
+int MaterialFactory::CreateMaterialWithValues(const std::string& name, float, float, float,
+                                              float, float) {
+    return CreateMaterial(name);
+}
+
+namespace {
+void Set4(float (&dst)[4], float r, float g, float b, float a) {
+    dst[0] = r;
+    dst[1] = g;
+    dst[2] = b;
+    dst[3] = a;
+}
+}  // namespace
+
+void MaterialFactory::SetAmbient(int id, float r, float g, float b, float a) {
+    if (engine_.materials.count(id)) Set4(engine_.materials[id].ambient, r, g, b, a);
+}
+void MaterialFactory::SetDiffuse(int id, float r, float g, float b, float a) {
+    if (engine_.materials.count(id)) Set4(engine_.materials[id].diffuse, r, g, b, a);
+}
+void MaterialFactory::SetSpecular(int id, float r, float g, float b, float a) {
+    if (engine_.materials.count(id)) Set4(engine_.materials[id].specular, r, g, b, a);
+}
+void MaterialFactory::SetEmissive(int id, float r, float g, float b, float a) {
+    if (engine_.materials.count(id)) Set4(engine_.materials[id].emissive, r, g, b, a);
+}
+void MaterialFactory::SetPower(int id, float power) {
+    if (engine_.materials.count(id)) engine_.materials[id].power = power;
+}
+void MaterialFactory::DeleteAll() {
+    engine_.materials.clear();
+    engine_.materialIdsByName.clear();
+}
+
+}  // namespace tv

@@ -1,0 +1,124 @@
+#include "TestGame.h"
+
+#include <gtest/gtest.h>
+
+namespace grumlet {
+namespace {
+
+class MainLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.Write("config.ini", "[setup]\nintro=0\n");
+        game_ = std::make_unique<TMainForm>(test::HeadlessOptions(dir_.str()));
+        ASSERT_TRUE(game_->FormCreate());
+    }
+    void Pass() {
+        bool done = true;
+        game_->AppIdle(done);
+        EXPECT_FALSE(done);
+    }
+    test::TempDir dir_;
+    std::unique_ptr<TMainForm> game_;
+};
+
+TEST_F(MainLoop, FrameTimeIsASmoothedAverage) {
+    game_->GameState = 42;   // a state that does nothing
+    game_->FrameTime = 0;
+    Pass();
+    // The fixed clock advances 16 ms per pass: 16 * 0.04 after one pass.
+    EXPECT_NEAR(game_->FrameTime, 16 * 0.04, 1e-4);
+    for (int i = 0; i < 300; ++i) Pass();
+    EXPECT_NEAR(game_->FrameTime, 16.0, 0.01);
+    EXPECT_EQ(game_->GameState, 42) << "an unlisted state changes nothing";
+}
+
+TEST_F(MainLoop, ProfileIsLoadedBeforeTheMenu) {
+    game_->GameState = State::IntroDone;
+    game_->ProfileData.Score = 1234;
+    Pass();
+    EXPECT_EQ(game_->ProfileData.Score, 0) << "no profile on disk gives a new game";
+    EXPECT_NE(game_->GameState, State::IntroDone);
+}
+
+TEST_F(MainLoop, QuitStateEndsTheGame) {
+    game_->GameState = State::Quit;
+    Pass();
+    EXPECT_TRUE(game_->Terminated());
+}
+
+TEST_F(MainLoop, CompletingLevelZeroLeadsToTheMapWithLevelOne) {
+    game_->ProfileData.CurrentLevel = 0;
+    game_->PlayerLives = 4;
+    game_->GameState = State::LevelCompleted;
+    Pass();
+    EXPECT_EQ(game_->ProfileData.CurrentLevel, 1);
+    EXPECT_EQ(game_->ProfileData.LevelsCompleted, 1);
+    EXPECT_EQ(game_->ProfileData.SavedLives, 4);
+}
+
+TEST_F(MainLoop, CompletingTheLastLevelResetsTheProfileAndPlaysTheEnd) {
+    game_->ProfileData.CurrentLevel = 1;
+    game_->ProfileData.LevelsCompleted = 1;
+    game_->ProfileData.Bonus10kGiven = 1;
+    game_->PlayerLives = 2;
+    game_->GameState = State::LevelCompleted;
+    Pass();
+    EXPECT_EQ(game_->GameState, State::EndSequence);
+    EXPECT_EQ(game_->ProfileData.CurrentLevel, 0);
+    EXPECT_EQ(game_->ProfileData.LevelsCompleted, 0);
+    EXPECT_EQ(game_->ProfileData.SavedLives, 5);
+    EXPECT_EQ(game_->ProfileData.Bonus10kGiven, 0);
+    Pass();   // the end sequence runs inside one pass and returns to the menu
+    EXPECT_NE(game_->GameState, State::EndSequence);
+}
+
+TEST_F(MainLoop, LosingTheLastLifeRestartsTheCampaign) {
+    const struct {
+        int level;
+        int restartAt;
+    } cases[] = {{7, 6}, {3, 0}, {6, 6}, {5, 0}};
+    for (const auto& c : cases) {
+        game_->ProfileData.CurrentLevel = c.level;
+        game_->ProfileData.SavedLives = 0;
+        game_->ProfileData.Score = 999;
+        game_->PlayerLives = 0;
+        game_->GameState = State::LifeLost;
+        Pass();
+        EXPECT_EQ(game_->ProfileData.CurrentLevel, c.restartAt) << c.level;
+        EXPECT_EQ(game_->ProfileData.Score, 0);
+        EXPECT_EQ(game_->PlayerLives, 5);
+        EXPECT_NE(game_->GameState, State::LifeLost);
+    }
+}
+
+TEST_F(MainLoop, ALevelThatCannotBeLoadedReturnsToTheMenu) {
+    // The test folder has no levels at all.
+    game_->ChosenLevel = 0;
+    game_->GameState = State::StartChosenLevel;
+    Pass();
+    EXPECT_FALSE(game_->LevelLoaded());
+    EXPECT_TRUE(game_->ReplayMode);
+    EXPECT_NE(game_->GameState, State::Playing);
+    EXPECT_NE(game_->GameState, State::StartChosenLevel);
+}
+
+TEST_F(MainLoop, QuittingALevelWithNothingLoadedIsSafe) {
+    game_->GameState = State::QuitLevel;
+    Pass();
+    EXPECT_NE(game_->GameState, State::QuitLevel);
+}
+
+TEST(MainLoopClose, TwoGamesLiveSideBySide) {
+    test::TempDir a, b;
+    a.Write("config.ini", "[setup]\nres_x=1024\nres_y=768\n");
+    b.Write("config.ini", "[setup]\nres_x=640\nres_y=480\n");
+    TMainForm first(test::HeadlessOptions(a.str()));
+    TMainForm second(test::HeadlessOptions(b.str()));
+    ASSERT_TRUE(first.FormCreate());
+    ASSERT_TRUE(second.FormCreate());
+    EXPECT_EQ(first.ScreenWidth, 1024);
+    EXPECT_EQ(second.ScreenWidth, 640);
+}
+
+}  // namespace
+}  // namespace grumlet

@@ -1,0 +1,118 @@
+#include "TestGame.h"
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace grumlet {
+namespace {
+
+TEST(Settings, MissingFileGivesEveryDefault) {
+    const TSettings s = ReadSettings("/nonexistent/config.ini");
+    EXPECT_EQ(s.GfxDetail, 3);
+    EXPECT_EQ(s.FullScreen, 0);
+    EXPECT_EQ(s.ResX, 800);
+    EXPECT_EQ(s.ResY, 600);
+    EXPECT_EQ(s.Debug, 0);
+    EXPECT_FLOAT_EQ(s.Gamma, 1.0f);
+    EXPECT_EQ(s.MouseSens, 1);
+    EXPECT_EQ(s.Intro, 1);
+    EXPECT_EQ(s.ShowFps, 0);
+    EXPECT_FLOAT_EQ(s.SfxVolume, 1.0f);
+    EXPECT_FLOAT_EQ(s.MusicVolume, 1.0f);
+    EXPECT_EQ(s.Language, "pl");
+    EXPECT_EQ(s.Log, 0);
+}
+
+struct IniCase {
+    const char* line;
+    float vol_sfx;
+    int full_screen;
+    int log;
+    float gamma;
+};
+
+TEST(Settings, ValuesParseWithTheGamesRules) {
+    // Comma decimals do not parse, whatever the locale; the byte settings keep
+    // their low 8 bits; unparsable integers give the default.
+    const IniCase cases[] = {
+        {"vol_sfx=0.5", 0.5f, 0, 0, 1.0f},
+        {"vol_sfx=0,5", 1.0f, 0, 0, 1.0f},
+        {"vol_sfx=abc", 1.0f, 0, 0, 1.0f},
+        {"full_screen=257", 1.0f, 1, 0, 1.0f},
+        {"full_screen=256", 1.0f, 0, 0, 1.0f},
+        {"log=257", 1.0f, 0, 1, 1.0f},
+        {"log=yes", 1.0f, 0, 0, 1.0f},
+        {"gamma=1.3", 1.0f, 0, 0, 1.3f},
+        {"GAMMA = 1.5", 1.0f, 0, 0, 1.5f},
+    };
+    // A comma locale must not change how decimals are read.
+    std::setlocale(LC_NUMERIC, "pl_PL.UTF-8");
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.Write("config.ini", std::string("; comment\n[setup]\n") + c.line + "\n");
+        const TSettings s = ReadSettings(dir.str() + "config.ini");
+        EXPECT_FLOAT_EQ(s.SfxVolume, c.vol_sfx) << c.line;
+        EXPECT_EQ(s.FullScreen, c.full_screen) << c.line;
+        EXPECT_EQ(s.Log, c.log) << c.line;
+        EXPECT_FLOAT_EQ(s.Gamma, c.gamma) << c.line;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(Settings, OnlyTheSetupSectionCountsAndTheFirstKeyWins) {
+    test::TempDir dir;
+    dir.Write("config.ini",
+              "[other]\nres_x=1024\n[Setup]\nres_x=1280\nres_x=640\nlang=en\nintro=2\n");
+    const TSettings s = ReadSettings(dir.str() + "config.ini");
+    EXPECT_EQ(s.ResX, 1280);
+    EXPECT_EQ(s.Language, "en");
+    EXPECT_EQ(s.Intro, 2);
+}
+
+TEST(Settings, WorldMapTableReadsLevelsZeroToHundred) {
+    test::TempDir dir;
+    dir.Write("lvl/global.rdi",
+              "[levelinfo]\nl0_x=300.5\nl0_y=200\nl0_pic=meadow\nl100_x=7\nl101_x=9\n");
+    TLevelInfoEntry table[101];
+    ReadLevelInfoTable(dir.str() + "lvl/global.rdi", table);
+    EXPECT_FLOAT_EQ(table[0].X, 300.5f);
+    EXPECT_FLOAT_EQ(table[0].Y, 200.0f);
+    EXPECT_EQ(table[0].Pic, "meadow");
+    EXPECT_FLOAT_EQ(table[1].X, 0.0f);
+    EXPECT_EQ(table[1].Pic, "");
+    EXPECT_FLOAT_EQ(table[100].X, 7.0f);
+}
+
+TEST(Settings, AutorunFirstLineIsTheLevelCountedFromOne) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int level;
+    } cases[] = {{"3\n", true, 3}, {"3\r\nrest\n", true, 3}, {"", false, 0},
+                 {"three\n", false, 0}, {"\n2\n", false, 0}};
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.Write("autorun", c.text);
+        int32_t level = 0;
+        EXPECT_EQ(ReadAutorun(dir.str() + "autorun", level), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(level, c.level);
+        }
+    }
+    int32_t level = 0;
+    EXPECT_FALSE(ReadAutorun("/nonexistent/autorun", level));
+}
+
+TEST(IniNumbers, RoundingIsHalvesToEven) {
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(68.5), 68);
+    EXPECT_EQ(RoundHalfEven(2.6), 3);
+}
+
+}  // namespace
+}  // namespace grumlet

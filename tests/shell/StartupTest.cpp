@@ -1,0 +1,140 @@
+#include "TestGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace grumlet {
+namespace {
+
+std::string Config(int w, int h, int detail, int log = 1) {
+    std::ostringstream s;
+    s << "[setup]\nres_x=" << w << "\nres_y=" << h << "\ngfx_detail=" << detail
+      << "\nlog=" << log << "\n";
+    return s.str();
+}
+
+struct DisplayCase {
+    int w, h;
+    const char* ratioLine;   // nullptr: no ratio line
+    bool wide;
+};
+
+TEST(Startup, DisplayRatioScaleAndFieldOfView) {
+    const DisplayCase cases[] = {{1280, 1024, "screen ratio 5/4", false},
+                                 {1024, 768, "screen ratio 4/3", false},
+                                 {1680, 1050, "screen ratio 16/10", true},
+                                 {1920, 1080, nullptr, false},
+                                 {800, 600, "screen ratio 4/3", false}};
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.Write("config.ini", Config(c.w, c.h, 3));
+        TMainForm game(test::HeadlessOptions(dir.str()));
+        ASSERT_TRUE(game.FormCreate());
+        EXPECT_EQ(game.ScreenWidth, c.w);
+        EXPECT_EQ(game.ScreenHeight, c.h);
+        EXPECT_EQ(game.WideScreen, c.wide) << c.w;
+        EXPECT_FLOAT_EQ(game.CameraFov, 25.0f);
+        EXPECT_FLOAT_EQ(game.CameraZBase, -10.0f);
+        EXPECT_FLOAT_EQ(game.Scale2DX, 1280.0f / c.w);
+        EXPECT_FLOAT_EQ(game.Scale2DY, 1024.0f / c.h);
+        const auto& log = game.Engine->LogHistory();
+        const int ratioLines = static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.rfind("screen ratio", 0) == 0;
+        }));
+        if (c.ratioLine) {
+            EXPECT_EQ(ratioLines, 1) << c.w;
+            EXPECT_NE(std::find(log.begin(), log.end(), c.ratioLine), log.end()) << c.w;
+        } else {
+            EXPECT_EQ(ratioLines, 0) << c.w;
+        }
+    }
+}
+
+TEST(Startup, DetailTableByGfxDetail) {
+    const struct {
+        int gfxDetail;
+        int detailLevel;
+    } cases[] = {{3, 4}, {2, 3}, {1, 1}, {0, 0}, {7, 0}};
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.Write("config.ini", Config(800, 600, c.gfxDetail));
+        TMainForm game(test::HeadlessOptions(dir.str()));
+        ASSERT_TRUE(game.FormCreate());
+        EXPECT_EQ(game.DetailLevel, c.detailLevel) << c.gfxDetail;
+    }
+}
+
+TEST(Startup, LogLinesComeInOrderAndReachTheFile) {
+    test::TempDir dir;
+    dir.Write("config.ini", Config(800, 600, 3, 1));
+    {
+        TMainForm game(test::HeadlessOptions(dir.str()));
+        ASSERT_TRUE(game.FormCreate());
+        game.FormDestroy();
+    }
+    std::ifstream in(dir.str() + "debug.log");
+    ASSERT_TRUE(in) << "debug.log is written beside the game with log=1";
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    auto at = [&](const std::string& prefix) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+        return -1;
+    };
+    const int order[] = {at("* Tamblewick"), at("* v.1.0.5"), at("screen ratio 4/3"),
+                         at("_xs :800"), at("_ys :600"), at("Mem :"), at("game dir = ")};
+    for (int i : order) EXPECT_GE(i, 0);
+    EXPECT_TRUE(std::is_sorted(std::begin(order), std::end(order)));
+    EXPECT_EQ(lines[static_cast<size_t>(at("game dir = "))], "game dir = " + dir.str());
+}
+
+TEST(Startup, NoLogFileWhenLogIsOff) {
+    test::TempDir dir;
+    dir.Write("config.ini", Config(800, 600, 3, 0));
+    TMainForm game(test::HeadlessOptions(dir.str()));
+    ASSERT_TRUE(game.FormCreate());
+    game.FormDestroy();
+    EXPECT_FALSE(std::ifstream(dir.str() + "debug.log").good());
+}
+
+TEST(Startup, FirstStateFollowsIntroSettingAndAutorun) {
+    const struct {
+        const char* intro;
+        const char* autorun;   // nullptr: no file
+        int state;
+        int chosen;
+    } cases[] = {{"1", nullptr, State::IntroLogos, 0},
+                 {"0", nullptr, State::MainMenu, 0},
+                 {"2", nullptr, State::MainMenu, 0},
+                 {"1", "3\n", State::StartChosenLevel, 2},
+                 {"1", "not a number\n", State::IntroLogos, 0},
+                 {"0", "", State::MainMenu, 0}};
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.Write("config.ini", std::string("[setup]\nintro=") + c.intro + "\n");
+        if (c.autorun) dir.Write("autorun", c.autorun);
+        TMainForm game(test::HeadlessOptions(dir.str()));
+        ASSERT_TRUE(game.FormCreate());
+        EXPECT_EQ(game.GameState, c.state) << c.intro << " / " << (c.autorun ? c.autorun : "-");
+        EXPECT_EQ(game.ChosenLevel, c.chosen);
+    }
+}
+
+TEST(Startup, WindowedModeStoresTheWindowCentre) {
+    test::TempDir dir;
+    dir.Write("config.ini", "[setup]\nfull_screen=0\n");
+    TMainForm game(test::HeadlessOptions(dir.str()));
+    ASSERT_TRUE(game.FormCreate());
+    int x = 0, y = 0, w = 0, h = 0;
+    game.Engine->GetWindowRect(x, y, w, h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(game.WindowCentreX, x + 400);
+    EXPECT_EQ(game.WindowCentreY, y + 300);
+}
+
+}  // namespace
+}  // namespace grumlet

@@ -1,0 +1,288 @@
+// grumlet-sim: runs the real game object and main loop with a fixed clock, a
+// fixed seed and scripted input, on the headless or offscreen GL engine. It
+// writes a JSON trace per pass, PNG screenshots of chosen passes, and one JSON
+// summary line at the end.
+#include "shell/MainForm.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ScriptEvent {
+    long pass = 0;
+    std::string action;
+    std::string key;
+    int a = 0, b = 0;
+};
+
+struct Options {
+    std::string data;
+    int level = -1;
+    long frames = 10000;
+    double frameMs = 16.0;
+    uint32_t seed = 1;
+    std::string input;
+    std::string untilState;
+    std::string trace;
+    std::string video = "headless";
+    int width = 800, height = 600;
+    std::map<long, std::string> screenshots;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: grumlet-sim [--data DIR] [--level N] [--frames N] [--frame-ms F] "
+                 "[--seed S] [--input FILE] [--until-state S] [--trace FILE] "
+                 "[--video headless|gl] [--size WxH] [--screenshot PASS:FILE.png]...\n");
+}
+
+bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            return argv[++i];
+        };
+        const char* v = nullptr;
+        if (arg == "--help" || arg == "-h") {
+            Usage();
+            std::exit(0);
+        }
+        if (!(v = value())) {
+            error = "missing value for " + arg;
+            return false;
+        }
+        try {
+            if (arg == "--data") o.data = v;
+            else if (arg == "--level") o.level = std::stoi(v);
+            else if (arg == "--frames") o.frames = std::stol(v);
+            else if (arg == "--frame-ms") o.frameMs = std::stod(v);
+            else if (arg == "--seed") o.seed = static_cast<uint32_t>(std::stoul(v));
+            else if (arg == "--input") o.input = v;
+            else if (arg == "--until-state") o.untilState = v;
+            else if (arg == "--trace") o.trace = v;
+            else if (arg == "--video") o.video = v;
+            else if (arg == "--size") {
+                const std::string s = v;
+                const auto x = s.find('x');
+                if (x == std::string::npos) throw std::invalid_argument("size");
+                o.width = std::stoi(s.substr(0, x));
+                o.height = std::stoi(s.substr(x + 1));
+            } else if (arg == "--screenshot") {
+                const std::string s = v;
+                const auto colon = s.find(':');
+                if (colon == std::string::npos) throw std::invalid_argument("screenshot");
+                o.screenshots[std::stol(s.substr(0, colon))] = s.substr(colon + 1);
+            } else {
+                error = "unknown option " + arg;
+                return false;
+            }
+        } catch (const std::exception&) {
+            error = "bad value for " + arg + ": " + v;
+            return false;
+        }
+    }
+    if (o.video != "headless" && o.video != "gl") {
+        error = "--video must be headless or gl";
+        return false;
+    }
+    if (o.frames < 0 || o.frameMs <= 0 || o.width <= 0 || o.height <= 0) {
+        error = "frames, frame-ms and size must be positive";
+        return false;
+    }
+    return true;
+}
+
+bool ReadScript(const std::string& path, std::multimap<long, ScriptEvent>& events,
+                std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read input script " + path;
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const auto hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream ss(line);
+        ScriptEvent e;
+        if (!(ss >> e.pass)) continue;  // blank or comment
+        if (!(ss >> e.action)) {
+            error = path + ":" + std::to_string(lineNo) + ": missing action";
+            return false;
+        }
+        if (e.action == "down" || e.action == "up") {
+            ss >> e.key;
+        } else if (e.action == "mouse" || e.action == "move") {
+            if (!(ss >> e.a >> e.b)) {
+                error = path + ":" + std::to_string(lineNo) + ": expected two numbers";
+                return false;
+            }
+        } else if (e.action != "press" && e.action != "release") {
+            error = path + ":" + std::to_string(lineNo) + ": unknown action " + e.action;
+            return false;
+        }
+        events.emplace(e.pass, e);
+    }
+    return true;
+}
+
+int ScancodeFor(const std::string& key) {
+    static const std::map<std::string, int> keys = {
+        {"esc", SDL_SCANCODE_ESCAPE}, {"z", SDL_SCANCODE_Z},         {"x", SDL_SCANCODE_X},
+        {"space", SDL_SCANCODE_SPACE}, {"up", SDL_SCANCODE_UP},      {"down", SDL_SCANCODE_DOWN},
+        {"left", SDL_SCANCODE_LEFT},   {"right", SDL_SCANCODE_RIGHT}, {"enter", SDL_SCANCODE_RETURN}};
+    auto it = keys.find(key);
+    return it == keys.end() ? -1 : it->second;
+}
+
+void ApplyEvent(tv::InputSnapshot& in, const ScriptEvent& e) {
+    if (e.action == "down" || e.action == "up") {
+        const int sc = ScancodeFor(e.key);
+        if (sc >= 0) in.keys[static_cast<size_t>(sc)] = e.action == "down";
+    } else if (e.action == "mouse") {
+        in.mouseX = e.a;
+        in.mouseY = e.b;
+    } else if (e.action == "move") {
+        in.relX += e.a;
+        in.relY += e.b;
+    } else if (e.action == "press") {
+        in.button[0] = true;
+    } else if (e.action == "release") {
+        in.button[0] = false;
+    }
+}
+
+std::string Num(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+std::string TraceLine(long pass, grumlet::TMainForm& g) {
+    std::ostringstream o;
+    o << "{\"pass\":" << pass << ",\"GameState\":" << g.GameState
+      << ",\"FrameTime\":" << Num(g.FrameTime) << ",\"PlayerX\":" << Num(g.PlayerX)
+      << ",\"PlayerY\":" << Num(g.PlayerY) << ",\"PlayerSpeedX\":" << Num(g.PlayerSpeedX)
+      << ",\"PlayerSpeedY\":" << Num(g.PlayerSpeedY) << ",\"PlayerHealth\":" << g.PlayerHealth
+      << ",\"PlayerLives\":" << g.PlayerLives << ",\"PlayerAmmo\":" << g.PlayerAmmo
+      << ",\"Score\":" << g.ProfileData.Score << ",\"GiftsLeft\":" << g.GiftsLeft
+      << ",\"MissionComplete\":" << (g.MissionComplete ? "true" : "false")
+      << ",\"PlayerDying\":" << (g.PlayerDying ? "true" : "false")
+      << ",\"LoadedLevel\":" << g.LoadedLevel << ",\"CurrentLevel\":" << g.ProfileData.CurrentLevel
+      << ",\"CameraX\":" << Num(g.CameraX) << ",\"CameraY\":" << Num(g.CameraY);
+    int enemies = 0, goodies = 0;
+    if (g.Enemies)
+        for (int i = 1; i <= grumlet::kEnemySlots; ++i) enemies += g.Enemies->Slots[i].Active ? 1 : 0;
+    if (g.Goodies)
+        for (int i = 1; i <= 200; ++i) goodies += g.Goodies->Items[i].Active ? 1 : 0;
+    o << ",\"EnemiesActive\":" << enemies << ",\"GoodiesActive\":" << goodies
+      << ",\"ParticlesLive\":" << (g.Particles ? g.Particles->LiveCount : 0)
+      << ",\"LevelLoaded\":" << (g.LevelLoaded() ? "true" : "false") << "}";
+    return o.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!ParseArgs(argc, argv, opt, error)) {
+        std::fprintf(stderr, "grumlet-sim: %s\n", error.c_str());
+        Usage();
+        return 2;
+    }
+    std::multimap<long, ScriptEvent> script;
+    if (!opt.input.empty() && !ReadScript(opt.input, script, error)) {
+        std::fprintf(stderr, "grumlet-sim: %s\n", error.c_str());
+        return 2;
+    }
+    if (opt.video == "gl" && !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    grumlet::GameOptions go;
+    go.backend = opt.video == "gl" ? tv::BackendKind::Gl : tv::BackendKind::Headless;
+    go.gameDir = opt.data;
+    go.fixedClock = true;
+    go.fixedFrameMs = opt.frameMs;
+    go.fixedSeed = true;
+    go.seed = opt.seed;
+    go.interactiveDialogs = false;
+    go.scriptedInput = true;
+    go.forceWidth = opt.width;
+    go.forceHeight = opt.height;
+    go.forceWindowed = true;
+
+    std::ofstream trace;
+    if (!opt.trace.empty()) {
+        trace.open(opt.trace);
+        if (!trace) {
+            std::fprintf(stderr, "grumlet-sim: cannot write trace %s\n", opt.trace.c_str());
+            return 2;
+        }
+    }
+
+    grumlet::TMainForm game(go);
+    if (!game.FormCreate()) {
+        std::fprintf(stderr, "grumlet-sim: the display could not be opened\n");
+        std::cout << "{\"ok\":false,\"error\":\"display\"}" << std::endl;
+        return 1;
+    }
+    if (opt.level >= 0) {
+        game.ChosenLevel = opt.level;
+        game.GameState = grumlet::State::StartChosenLevel;
+    }
+
+    long pass = 0;
+    int screenshotsWritten = 0, screenshotsFailed = 0;
+    bool reachedState = false;
+    bool done = false;
+    for (; pass < opt.frames && !game.Terminated(); ++pass) {
+        auto range = script.equal_range(pass);
+        for (auto it = range.first; it != range.second; ++it)
+            ApplyEvent(game.Engine->inputSnapshot(), it->second);
+        game.AppIdle(done);
+        if (trace.is_open()) trace << TraceLine(pass, game) << '\n';
+        auto shot = opt.screenshots.find(pass);
+        if (shot != opt.screenshots.end()) {
+            if (game.Engine->SaveScreenshot(shot->second))
+                ++screenshotsWritten;
+            else
+                ++screenshotsFailed;
+        }
+        if (!opt.untilState.empty() && std::to_string(game.GameState) == opt.untilState) {
+            reachedState = true;
+            ++pass;
+            break;
+        }
+    }
+
+    std::ostringstream summary;
+    summary << "{\"ok\":" << (screenshotsFailed == 0 ? "true" : "false") << ",\"passes\":" << pass
+            << ",\"GameState\":" << game.GameState << ",\"terminated\":"
+            << (game.Terminated() ? "true" : "false");
+    if (!opt.untilState.empty())
+        summary << ",\"reachedState\":" << (reachedState ? "true" : "false");
+    summary << ",\"PlayerX\":" << Num(game.PlayerX) << ",\"PlayerY\":" << Num(game.PlayerY)
+            << ",\"Score\":" << game.ProfileData.Score << ",\"GiftsLeft\":" << game.GiftsLeft
+            << ",\"screenshots\":" << screenshotsWritten << "}";
+    game.FormDestroy();
+    std::cout << summary.str() << std::endl;
+    if (screenshotsFailed > 0) {
+        std::fprintf(stderr, "grumlet-sim: %d screenshot(s) could not be taken (headless has no pixels)\n",
+                     screenshotsFailed);
+        return 1;
+    }
+    return 0;
+}

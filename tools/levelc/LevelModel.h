@@ -41,7 +41,7 @@ struct TerrainSpec {
     float roughness = 1;                         // amplitude of the small bumps off the path
     std::vector<Lake> lakes;
     float x0 = -60, x1 = 460, dx = 2;
-    float z0 = -8, z1 = 120, dz = 4;
+    float z0 = 0, z1 = 120, dz = 4;   // tex.bmp is painted for z 0..120
 };
 
 class Terrain {

@@ -72,7 +72,8 @@ struct Camera {
     double x, y;
     double Scale(double z) const { return (kH / 2.0) / ((z + 10) * std::tan(12.5 * M_PI / 180)); }
     double SX(double wx, double z) const { return kW / 2.0 + (wx - x) * Scale(z); }
-    double SY(double wy, double z) const { return kH / 2.0 - (wy - y) * Scale(z); }
+    // The camera looks slightly down (toward y 0 at z 100 from 2 above it).
+    double SY(double wy, double z) const { return kH / 2.0 - (wy - (y - 2 * (z + 10) / 110)) * Scale(z); }
 };
 
 struct Drawable {
@@ -115,7 +116,9 @@ int main(int argc, char** argv) {
     for (double heroX : heroes) {
         const double ground = level.terrain.Height(static_cast<float>(heroX), levelc::kPathZ);
         const double heroY = ground + 1.715;
-        Camera cam{std::clamp(heroX + 7, minX + 7, maxX - 7), std::min(19.0, heroY + 2)};
+        // The game's camera: half the height above ground (or water) is ignored.
+        const double altitude = heroY - std::max(ground, water ? waterY : -1e9);
+        Camera cam{std::clamp(heroX + 7, minX + 7, maxX - 7), std::min(19.0, heroY - altitude / 2 + 2)};
         std::vector<Drawable> items;
         for (double z = level.terrain.Spec().z1; z >= -4; z -= 2) items.push_back({z, 0, "", 0, 0, 0, 0, false, false});
         for (const auto& o : level.objects) {

@@ -71,7 +71,10 @@ DataCheck::DataCheck(Options options) : options_(std::move(options)) {
     if (!options_.gameDir.empty() && options_.gameDir.back() != '/') options_.gameDir += '/';
 }
 
-void DataCheck::Problem(const std::string& text) { problems_.push_back(text); }
+void DataCheck::Problem(const std::string& text) {
+    // A shared picture missing for two levels is one problem.
+    if (std::find(problems_.begin(), problems_.end(), text) == problems_.end()) problems_.push_back(text);
+}
 
 std::optional<std::string> DataCheck::Find(const std::string& relativeRaw) const {
     const std::string relative = Slashes(relativeRaw);

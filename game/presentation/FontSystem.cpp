@@ -1,16 +1,103 @@
 #include "presentation/FontSystem.h"
 
+#include "engine/FilePath.h"
+#include "shell/IniFile.h"
 #include "shell/MainForm.h"
 
 namespace grumlet {
 
-// The sheets arrive with their own work; until then nothing is drawn.
-void LoadFonts(TMainForm&) {}
-void UnloadFonts(TMainForm&) {}
-void DrawPart(TMainForm&, const std::string&, int32_t, const tv::BitmapParts&, float, float,
-              float) {}
-void DrawText(TMainForm&, const std::string&, const tv::BitmapParts&, float, float, float, float) {}
-void DrawTextSpaced(TMainForm&, const std::string&, const tv::BitmapParts&, float, float, float,
-                    float, float) {}
+namespace {
+
+struct SheetTexture {
+    const char* key;
+    const char* file;   // {L} stands for the language code
+    int32_t colourKey;
+};
+
+// Loading order of the sheet pictures; also the order they are released in.
+constexpr SheetTexture kSheetTextures[] = {
+    {"menutext1", "gfx/text/text1_{L}.dds", tv::kColourKeyOwnAlpha},
+    {"menutext2", "gfx/text/text2_{L}.dds", tv::kColourKeyOwnAlpha},
+    {"m0_info", "gfx/text/m0_info_{L}.dds", tv::kColourKeyOwnAlpha},
+    {"font1", "gfx/fonts/font1.bmp", tv::kColourKeyBlack},
+    {"scorefont", "gfx/fonts/scorefont.dds", tv::kColourKeyOwnAlpha},
+};
+
+// Caption strips are 512 x 32 texture pixels; DrawPart centres on that size.
+constexpr float kCaptionWidth = 512;
+constexpr float kCaptionHeight = 32;
+// DrawText raises the line by half of this height.
+constexpr float kTextLineHeight = 26;
+
+std::string WithLanguage(std::string file, const std::string& language) {
+    const auto at = file.find("{L}");
+    if (at != std::string::npos) file.replace(at, 3, language);
+    return file;
+}
+
+}  // namespace
+
+void LoadFonts(TMainForm& game) {
+    game.TextureFactory->SetTextureMode(1);
+    for (const SheetTexture& t : kSheetTextures) {
+        const std::string relative = WithLanguage(t.file, game.Settings.Language);
+        const std::string path = tv::GamePath(game.GameDir, relative);
+        if (path.empty()) {
+            game.Log("texture path leaves the game folder: " + relative);
+            continue;
+        }
+        game.TextureFactory->LoadTexture(path, t.key, -1, -1, t.colourKey, -1, -1);
+    }
+
+    struct SheetFile {
+        tv::BitmapParts& sheet;
+        const char* xml;
+        const char* textureKey;
+    };
+    TFontSystem& f = game.Fonts;
+    const SheetFile sheets[] = {
+        {f.Font1Sheet, "gfx/fonts/font1.xml", "font1"},
+        {f.ScoreFontSheet, "gfx/fonts/scorefont.xml", "scorefont"},
+        {f.InfoTextSheet, "gfx/text/m0_info.xml", "m0_info"},
+        {f.MenuText1Sheet, "gfx/text/text1.xml", "menutext1"},
+        {f.MenuText2Sheet, "gfx/text/text2.xml", "menutext2"},
+    };
+    for (const SheetFile& s : sheets) {
+        const std::string xml = s.xml;
+        game.Log("wgrywam " + xml.substr(xml.rfind('/') + 1));
+        s.sheet = tv::BitmapParts{};
+        // A missing or damaged description leaves the sheet without parts.
+        s.sheet.LoadXml(game.GameDir + xml);
+        s.sheet.SetTexture(game.Globals->GetTex(s.textureKey));
+    }
+}
+
+void UnloadFonts(TMainForm& game) {
+    if (!game.TextureFactory || !game.Globals) return;
+    for (const SheetTexture& t : kSheetTextures)
+        game.TextureFactory->DeleteTexture(game.Globals->GetTex(t.key));
+}
+
+void DrawPart(TMainForm& game, const std::string& name, int32_t colour,
+              const tv::BitmapParts& sheet, float x, float y, float scale) {
+    const int dx = RoundHalfEven(static_cast<double>(scale) * kCaptionWidth / 2);
+    const int dy = RoundHalfEven(static_cast<double>(scale) * kCaptionHeight / 2);
+    const int index = sheet.FindPart(name);
+    game.Screen2D->DrawSheetPart(sheet, index, x - static_cast<float>(dx),
+                                 y - static_cast<float>(dy), scale, scale, colour, colour, colour,
+                                 colour);
+}
+
+void DrawText(TMainForm& game, const std::string& text, const tv::BitmapParts& sheet, float x,
+              float y, float scale, float alpha) {
+    const int raise = RoundHalfEven(static_cast<double>(scale) * kTextLineHeight / 2);
+    game.Screen2D->DrawSheetText(x, y - static_cast<float>(raise), sheet, text, scale, scale,
+                                 alpha, 1.0f, 0, 1);
+}
+
+void DrawTextSpaced(TMainForm& game, const std::string& text, const tv::BitmapParts& sheet,
+                    float x, float y, float scale, float spacing, float alpha) {
+    game.Screen2D->DrawSheetText(x, y, sheet, text, scale, scale, alpha, spacing * scale, 0, 1);
+}
 
 }  // namespace grumlet

@@ -1,0 +1,278 @@
+// Lifts, camera and input.
+#include "WorldFixture.h"
+
+#include <cmath>
+#include <vector>
+
+namespace grumlet {
+namespace {
+
+using testing::WorldTest;
+
+class LiftTest : public WorldTest {
+protected:
+    // A lift object at x with its box (or none), moving amplitude up (sign +1)
+    // or down (sign -1) from baseY.
+    int AddLift(float x, float baseY, float amplitude, float sign, bool withBox) {
+        TMainForm& g = game();
+        const int object = ++g.ObjectCount;
+        g.LevelObjects[static_cast<size_t>(object)].X = x;
+        g.LevelObjects[static_cast<size_t>(object)].Y = baseY;
+        const int box = withBox ? AddBox(x, baseY, 0.4f, 2, true, 5, 0.2f) : -1;
+        TLift& lift = g.Lifts[++g.LiftCount];
+        lift.BaseY = baseY;
+        lift.Amplitude = amplitude;
+        lift.Sign = sign;
+        lift.ObjectIndex = object;
+        lift.BoxIndex = box;
+        return g.LiftCount;
+    }
+    float Surface(int lift) {
+        const TCollisionBox& b = game().CollisionBoxes[static_cast<size_t>(game().Lifts[lift].BoxIndex)];
+        return b.Y + b.Thickness;
+    }
+};
+
+TEST_F(LiftTest, CarriesAStandingHeroUpAndDownThenHeWalksOff) {
+    TMainForm& g = game();
+    const int lift = AddLift(20, kGround + 3, 4, 1, true);
+    PlaceHero(20, Surface(lift));
+    float lowest = 1e9f, highest = -1e9f;
+    // One full period of the shared sine (about 6.28 s).
+    for (int i = 0; i < 400; ++i) {
+        Frame();
+        ASSERT_EQ(g.PlayerSpeedY, 0) << "frame " << i;
+        EXPECT_NEAR(Feet(), Surface(lift), 1e-4) << "frame " << i;
+        EXPECT_TRUE(g.PlayerOnLift);
+        EXPECT_FLOAT_EQ(g.PlayerJumpTopY, g.PlayerY + 4);
+        lowest = std::min(lowest, Surface(lift));
+        highest = std::max(highest, Surface(lift));
+    }
+    EXPECT_NEAR(lowest, kGround + 3 + 0.2f, 0.01f);
+    EXPECT_NEAR(highest, kGround + 3 + 4 + 0.2f, 0.01f);
+    EXPECT_FLOAT_EQ(g.LevelObjects[1].Y, g.CollisionBoxes[1].Y);
+
+    // Walking off the edge: he falls to the ground and is no longer carried.
+    Key(tv::Key::Right, true);
+    Frames(80);
+    Key(tv::Key::Right, false);
+    ASSERT_TRUE(RunUntilStanding());
+    EXPECT_FLOAT_EQ(Feet(), kGround);
+    EXPECT_FALSE(g.PlayerOnLift);
+}
+
+TEST_F(LiftTest, HeroInTheAirIsNotCarried) {
+    TMainForm& g = game();
+    const int lift = AddLift(20, kGround + 3, 4, -1, true);
+    PlaceHero(20, Surface(lift) + 0.3f);   // inside the window, but jumping
+    g.PlayerSpeedY = 0.5f;
+    const float y = g.PlayerY;
+    g.PoruszajPlatformami();
+    EXPECT_FALSE(g.PlayerOnLift);
+    EXPECT_EQ(g.PlayerY, y);
+}
+
+TEST_F(LiftTest, ALiftWithoutBoxMovesItsObjectOnly) {
+    TMainForm& g = game();
+    AddBox(100, 0, 1, 1);   // an unrelated box that must stay put
+    AddLift(60, 5, 2, -1, false);
+    for (int i = 0; i < 200; ++i) Frame();
+    const float expected =
+        5 - 1 - static_cast<float>(std::sin(g.Engine->TickCount() * 0.001)) * 1;
+    g.PoruszajPlatformami();
+    EXPECT_NEAR(g.LevelObjects[1].Y, expected, 1e-4);
+    EXPECT_EQ(g.CollisionBoxes[1].Y, 0);
+    EXPECT_EQ(g.CollisionBoxes[0].Y, 0);
+}
+
+TEST_F(LiftTest, LiftsKeepMovingWhileTheHeroDies) {
+    TMainForm& g = game();
+    AddLift(60, 5, 2, 1, true);
+    g.PlayerDying = true;
+    g.MissionComplete = true;
+    Frames(50);
+    const float before = g.LevelObjects[1].Y;
+    Frames(50);
+    EXPECT_NE(g.LevelObjects[1].Y, before);
+}
+
+TEST_F(LiftTest, LiftSoundStartsNearALift) {
+    TMainForm& g = game();
+    SoundManagerConfig config;
+    config.gameDir = dir() + "/";
+    g.SoundManager = std::make_unique<TVelmoraSoundSystem>(config);
+    auto count = [&] {
+        int n = 0;
+        for (const auto& line : g.Engine->LogHistory()) n += line == "aaaaa";
+        return n;
+    };
+    Frame();
+    EXPECT_EQ(count(), 0);   // no lifts, no lift sound
+    AddLift(60, 5, 2, 1, true);
+    Frame();
+    EXPECT_EQ(count(), 0);   // 40 away
+    PlaceHero(45, kGround);
+    Frame();
+    EXPECT_GE(count(), 1);
+    g.SoundManager.reset();
+}
+
+using CameraTest = WorldTest;
+
+TEST_F(CameraTest, TargetsLimitsAndCatchUp) {
+    struct Case {
+        const char* what;
+        int facing;
+        float playerX, playerY, altitude;
+        int debug;
+        float cameraX, cameraY;   // before the update
+        float targetX, targetY;
+        float stepX, stepY;       // movement in one 16 ms update
+    };
+    const Case cases[] = {
+        {"settled", 0, 50, 5, 0, 0, 57, 7, 57, 7, 0, 0},
+        {"turn: capped", 1, 50, 5, 0, 0, 57, 7, 43, 7, -4 * 0.024f, 0},
+        {"catch up right: capped", 0, 50, 5, 0, 0, 40, 7, 57, 7, 4 * 0.024f, 0},
+        {"debug: no cap", 1, 50, 5, 0, 1, 57, 7, 43, 7, -14 * 0.024f, 0},
+        {"left level end", 1, 3, 5, 0, 0, 10, 7, 7, 7, -3 * 0.024f, 0},
+        {"right level end", 0, 198, 5, 0, 0, 190, 7, 193, 7, 3 * 0.024f, 0},
+        {"half the altitude", 0, 50, 10, 8, 0, 57, 8, 57, 8, 0, 0},
+        {"y cap", 0, 50, 40, 0, 0, 57, 19, 57, 19, 0, 0},
+        {"vertical ease", 0, 50, 5, 0, 0, 57, 0, 57, 7, 0, 7 * 0.048f},
+    };
+    for (const Case& c : cases) {
+        TMainForm& g = game();
+        g.Settings.Debug = c.debug;
+        g.PlayerFacing = c.facing;
+        g.PlayerX = c.playerX;
+        g.PlayerY = c.playerY;
+        g.PlayerAltitude = c.altitude;
+        g.CameraX = c.cameraX;
+        g.CameraY = c.cameraY;
+        g.Obsluga_Kamery();
+        EXPECT_FLOAT_EQ(g.CameraTargetX, c.targetX) << c.what;
+        EXPECT_FLOAT_EQ(g.CameraTargetY, c.targetY) << c.what;
+        EXPECT_NEAR(g.CameraX - c.cameraX, c.stepX, 1e-4) << c.what;
+        EXPECT_NEAR(g.CameraY - c.cameraY, c.stepY, 1e-4) << c.what;
+        EXPECT_FLOAT_EQ(g.CameraZ, -10) << c.what;
+    }
+}
+
+TEST_F(CameraTest, StandsStillWhileTheHeroDies) {
+    TMainForm& g = game();
+    g.PlayerHealth = 1;
+    g.HurtRequest = true;
+    Frame();
+    ASSERT_TRUE(g.PlayerDying);
+    g.PlayerFacing = 1;   // would swing the view 14 units
+    const float x = g.CameraX, y = g.CameraY;
+    Frames(20);
+    EXPECT_EQ(g.CameraX, x);
+    EXPECT_EQ(g.CameraY, y);
+}
+
+using InputTest = WorldTest;
+
+TEST_F(InputTest, KeyCombinations) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        float speedY;
+        int ammo;
+        bool jump, shoot;
+        float speedXChange;
+    };
+    const Case cases[] = {
+        {"up jumps", {tv::Key::Up}, 0, 0, true, false, 0},
+        {"up with down", {tv::Key::Up, tv::Key::Down}, 0, 0, false, false, 0},
+        {"up in the air", {tv::Key::Up}, -1, 0, false, false, 0},
+        {"left", {tv::Key::Left}, 0, 0, false, false, -0.8f},
+        {"right", {tv::Key::Right}, 0, 0, false, false, 0.8f},
+        {"left with right", {tv::Key::Left, tv::Key::Right}, 0, 0, false, false, 0},
+        {"space", {tv::Key::Space}, 0, 3, false, true, 0},
+        {"space in the air", {tv::Key::Space}, 0.5f, 3, false, false, 0},
+        {"space without balls", {tv::Key::Space}, 0, 0, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        TMainForm& g = game();
+        g.JumpRequest = g.ShootRequest = false;
+        g.PlayerSpeedX = 0.5f;
+        g.PlayerSpeedY = c.speedY;
+        g.PlayerAmmo = c.ammo;
+        ClearTimer(g.Status, 0, TimerSlot("shoot"));
+        for (int k : c.keys) Key(k, true);
+        g.Input();
+        for (int k : c.keys) Key(k, false);
+        EXPECT_EQ(g.JumpRequest, c.jump) << c.what;
+        EXPECT_EQ(g.ShootRequest, c.shoot) << c.what;
+        EXPECT_FLOAT_EQ(g.PlayerSpeedX - 0.5f, c.speedXChange) << c.what;
+    }
+}
+
+TEST_F(InputTest, EmptyClickEveryFourTenthsWhileSpaceIsHeld) {
+    TMainForm& g = game();
+    g.PlayerAmmo = 0;
+    Key(tv::Key::Space, true);
+    int clicks = 0;
+    float last = 0;
+    for (int i = 0; i < 51; ++i) {   // 0.816 s
+        Frame();
+        const float now = GetTimer(g.Status, 0, "shoot").Remaining;
+        if (now > last) ++clicks;
+        last = now;
+        EXPECT_FALSE(g.ShootRequest);
+    }
+    EXPECT_EQ(clicks, 3);   // at 0, 0.4 and 0.8 s
+}
+
+TEST_F(InputTest, EscapePausesOnlyWhilePlayingAndButtonUpReleasesTheLatch) {
+    TMainForm& g = game();
+    g.Menu.ClickLatch = true;
+    g.Engine->inputSnapshot().button[0] = true;
+    g.Input();
+    EXPECT_TRUE(g.Menu.ClickLatch);
+    g.Engine->inputSnapshot().button[0] = false;
+    g.Input();
+    EXPECT_FALSE(g.Menu.ClickLatch);
+
+    Key(tv::Key::Escape, true);
+    g.GameState = State::WorldMap;
+    g.Input();
+    EXPECT_EQ(g.GameState, State::WorldMap);
+    g.GameState = State::Playing;
+    g.Input();
+    EXPECT_EQ(g.GameState, State::Paused);
+}
+
+TEST_F(InputTest, DebugCursorFollowsTheMouseWithinItsBounds) {
+    TMainForm& g = game();
+    g.Settings.Debug = 1;
+    g.Settings.MouseSens = 2;
+    g.CursorOffsetX = 5;
+    auto move = [&](int dx, int dy) {
+        g.Engine->inputSnapshot().relX = dx;
+        g.Engine->inputSnapshot().relY = dy;
+        Frame();
+    };
+    move(100, 100);   // 2 units right, 2 down
+    EXPECT_FLOAT_EQ(g.CursorOffsetX, 7);
+    EXPECT_FLOAT_EQ(g.CursorOffsetY, -2);
+    EXPECT_FLOAT_EQ(g.CursorX, g.PlayerX + 7);
+    EXPECT_FLOAT_EQ(g.CursorY, g.CameraY - 2);
+    EXPECT_FLOAT_EQ(g.CursorMesh->pos[0], g.CursorX);
+    EXPECT_FLOAT_EQ(g.CursorMesh->pos[2], 25);
+    Key(tv::Key::X, true);   // horizontal only
+    move(-100, 100);
+    Key(tv::Key::X, false);
+    EXPECT_FLOAT_EQ(g.CursorOffsetX, 5);
+    EXPECT_FLOAT_EQ(g.CursorOffsetY, -2);
+    move(100000, -100000);
+    EXPECT_FLOAT_EQ(g.CursorOffsetX, 22);
+    EXPECT_FLOAT_EQ(g.CursorOffsetY, 9);
+    move(-100000, 100000);
+    EXPECT_FLOAT_EQ(g.CursorOffsetX, -19);
+    EXPECT_FLOAT_EQ(g.CursorOffsetY, -9);
+}
+
+}  // namespace
+}  // namespace grumlet

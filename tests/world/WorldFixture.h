@@ -1,0 +1,162 @@
+// A small playable world for the hero tests: a headless engine with a fixed
+// clock, a flat terrain, the hero's billboard, empty actor managers and a few
+// boxes added by each test. Frames run the world steps of a play frame in
+// their order at a fixed 16 ms.
+#pragma once
+
+#include "shell/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace grumlet::testing {
+
+// Writes a land.rdl height field: a 2 x 2 grid whose row heights are left
+// and right (a flat terrain when both are equal).
+inline void WriteTerrain(const std::string& path, float originX, float width, float leftY,
+                         float rightY) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto f32 = [&](float v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    out.write("RDL1", 4);
+    u32(2);
+    u32(2);
+    f32(originX);
+    f32(0);
+    f32(width);
+    f32(120);
+    for (int row = 0; row < 2; ++row) {
+        f32(leftY);
+        f32(rightY);
+    }
+}
+
+class WorldTest : public ::testing::Test {
+protected:
+    static constexpr float kGround = 1.0f;   // terrain height
+    static constexpr float kFrameMs = 16.0f;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/grumlet-world-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        GameOptions options;
+        options.backend = tv::BackendKind::Headless;
+        options.gameDir = dir_;
+        options.fixedClock = true;
+        options.fixedFrameMs = kFrameMs;
+        options.fixedSeed = true;
+        options.scriptedInput = true;
+        options.interactiveDialogs = false;
+        game_ = std::make_unique<TMainForm>(options);
+        TMainForm& g = *game_;
+        g.GameDir = dir_ + "/";
+        g.EngineCreate();
+        ASSERT_TRUE(g.Engine->InitWindowed(800, 600, true));
+
+        WriteTerrain(dir_ + "/land.rdl", -50, 400, kGround, kGround);
+        g.Landscape = std::make_unique<tv::Landscape>(*g.Engine);
+        ASSERT_TRUE(g.Landscape->LoadTerrain(dir_ + "/land.rdl", false));
+        g.Camera = std::make_unique<tv::Camera>(*g.Engine);
+        g.PlayerMesh = g.Scene->CreateBillboard(0, "player", 0, 0, 24.8f, 3, 3, 0, 0, 0, 0, true);
+        g.CursorMesh = g.Scene->CreateBillboard(0, "cursor", 0, 0, 25, 1, 1, 0, 0, 0, 0, true);
+        g.Bullets = std::make_unique<TBullets>(g);
+        g.Particles = std::make_unique<TParticleSystem>(g);
+        g.Goodies = std::make_unique<Tgoodies>(g);
+        g.Enemies = std::make_unique<Tai>(g);
+        InitHeroAnimations(g.Animation);
+
+        g.LevelInfo.MinX = 0;
+        g.LevelInfo.MaxX = 200;
+        g.GameState = State::Playing;
+        g.FrameTime = kFrameMs;
+        PlaceHero(20, kGround);
+        SetAnimation(g.Animation, 0, "walk");
+    }
+
+    void TearDown() override {
+        if (game_) {
+            game_->Bullets.reset();
+            game_->Particles.reset();
+            game_->Goodies.reset();
+            game_->Enemies.reset();
+            game_.reset();
+        }
+        std::filesystem::remove_all(dir_);
+    }
+
+    TMainForm& game() { return *game_; }
+    const std::string& dir() const { return dir_; }
+
+    // The hero standing with his feet at feetY, camera settled on him.
+    void PlaceHero(float x, float feetY) {
+        TMainForm& g = *game_;
+        g.PlayerX = g.PlayerOldX = x;
+        g.PlayerY = g.PlayerOldY = feetY + g.PlayerFootOffset;
+        g.PlayerSpeedX = g.PlayerSpeedY = 0;
+        g.PlayerJumpTopY = 100;
+        g.CameraX = g.CameraTargetX = x + 7;
+        g.CameraY = g.CameraTargetY = g.PlayerY + 3;
+    }
+
+    float Feet() const { return game_->PlayerY - game_->PlayerFootOffset; }
+
+    int AddBox(float x, float bottom, float height, float halfWidth, bool platform = false,
+               int surface = 0, float thickness = 0) {
+        TMainForm& g = *game_;
+        const int i = ++g.BoxCount;
+        TCollisionBox& b = g.CollisionBoxes[static_cast<size_t>(i)];
+        b = TCollisionBox{};
+        b.X = x;
+        b.Y = bottom;
+        b.Height = height;
+        b.Left = b.Right = halfWidth;
+        b.Thickness = thickness;
+        b.Surface = static_cast<uint8_t>(surface);
+        b.Platform = platform ? 1 : 0;
+        return i;
+    }
+
+    void Key(int directInputCode, bool down) {
+        game_->Engine->inputSnapshot().keys[static_cast<size_t>(tv::SdlScancodeFor(directInputCode))] =
+            down;
+    }
+
+    // The world part of one play frame, in the play frame's order.
+    void Frame() {
+        TMainForm& g = *game_;
+        g.FrameTime = kFrameMs;
+        if (!g.MissionComplete && !g.PlayerDying) {
+            g.Input();
+            g.Obsluga_Kamery();
+        }
+        g.PoruszajPlatformami();
+        g.Obsluga_Playera();
+        UpdateTimers(g.Status, g.FrameTime);
+        g.Engine->RenderToScreen();   // advances the fixed clock
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+
+    // Runs frames until the hero stands (at most limit frames); false if he never does.
+    bool RunUntilStanding(int limit = 1000) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            if (game_->PlayerSpeedY == 0) return true;
+        }
+        return false;
+    }
+
+private:
+    std::string dir_;
+    std::unique_ptr<TMainForm> game_;
+};
+
+}  // namespace grumlet::testing

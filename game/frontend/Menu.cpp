@@ -3,6 +3,8 @@
 #include "shell/IniFile.h"
 #include "shell/MainForm.h"
 
+#include <chrono>
+
 namespace grumlet {
 
 // The menu screens arrive with their own work. Until then each screen shows a
@@ -29,7 +31,30 @@ void GameOverFrame(TMainForm& game) {
     PlainFrame(game);
     game.GameState = 0;
 }
-void LoadingScreenFrame(TMainForm& game) { PlainFrame(game); }
+void LoadingScreenFrame(TMainForm& game) {
+    // Loading calls this after every step, dozens of times per level; waiting
+    // for the display each time would make loading several times slower than
+    // the work itself. A new frame is shown at most every 40 ms of real time,
+    // which still turns the disc smoothly. A fixed-clock run shows every frame
+    // so that it stays reproducible.
+    using namespace std::chrono;
+    const double now = duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    if (!game.Options.fixedClock && now - game.Menu.LastLoadingFrameMs < 40.0) return;
+    game.Menu.LastLoadingFrameMs = now;
+
+    const float w = static_cast<float>(game.ScreenWidth), h = static_cast<float>(game.ScreenHeight);
+    const int32_t white = tv::Globals::RGBA(1, 1, 1, 1);
+    game.Engine->Clear(0);
+    game.Screen2D->BeginDraw();
+    game.Screen2D->SetMode(5);
+    DrawImage(game, "TestTest", white, static_cast<float>(game.ScreenWidth / 2),
+              static_cast<float>(game.ScreenHeight / 2), w, h);
+    const float disc = 128 / game.Scale2DX;
+    DrawImage(game, game.Menu.LoadingDisc ? "cd2" : "cd1", white, w / 1.1f, h / 1.1f, disc, disc);
+    game.Menu.LoadingDisc = !game.Menu.LoadingDisc;
+    game.Screen2D->EndDraw();
+    game.Engine->RenderToScreen();
+}
 void CreditsFrame(TMainForm& game) {
     PlainFrame(game);
     game.GameState = 0;

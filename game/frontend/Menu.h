@@ -15,6 +15,7 @@ struct TMenuUnit {
     bool NewGameConfirm = false;
     float GameOverTime = 0;
     bool LoadingDisc = false;
+    double LastLoadingFrameMs = -1e9;   // wall time of the last loading frame shown
     // Intro.
     float IntroTime = 0;
     float IntroTickNow = 0, IntroTickPrev = 0;

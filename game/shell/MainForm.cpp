@@ -5,6 +5,8 @@
 #include "shell/platform/ExePath.h"
 #include "shell/platform/MessageBox.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 
@@ -25,6 +27,12 @@ void TMainForm::Log(const std::string& line) {
 
 void TMainForm::ShowError(const std::string& text, const std::string& caption) {
     ShowErrorBox(text, caption, Options.interactiveDialogs);
+}
+
+void TMainForm::ReleaseLoadingMemory() {
+    // Decoding pictures and sounds leaves large freed buffers in the heap;
+    // hand them back so a loaded game stays small.
+    malloc_trim(0);
 }
 
 void TMainForm::Randomize() {
@@ -66,6 +74,7 @@ bool TMainForm::FormCreate() {
     Engine->RenderToScreen();
 
     LoadBaseTex();
+    ReleaseLoadingMemory();
 
     GameState = Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
 
@@ -269,6 +278,7 @@ void TMainForm::RunStateAction() {
             return;
         }
         LoadingScreenFrame(*this);
+        ReleaseLoadingMemory();
         GameState = State::Playing;
     };
 

@@ -105,6 +105,8 @@ public:
     // Re-seeds the generator: from the clock, or deterministically from the
     // fixed seed and the engine clock when the run must be reproducible.
     void Randomize();
+    // Returns memory freed by loading to the system.
+    void ReleaseLoadingMemory();
     void ShowError(const std::string& text, const std::string& caption = "Error");
 
     // =====================================================================

@@ -602,38 +602,53 @@ void GlRenderer::BindTexture(int unit, GLuint texture) {
     boundTexture_[unit] = texture;
 }
 
+namespace {
+// Half-size copy by a 2 x 2 box filter (edges repeat on odd sizes).
+void HalvePicture(const uint8_t* src, int width, int height, std::vector<uint8_t>& out) {
+    const int w2 = std::max(1, width / 2), h2 = std::max(1, height / 2);
+    out.resize(size_t(w2) * h2 * 4);
+    for (int y = 0; y < h2; ++y) {
+        const uint8_t* r0 = src + size_t(std::min(2 * y, height - 1)) * width * 4;
+        const uint8_t* r1 = src + size_t(std::min(2 * y + 1, height - 1)) * width * 4;
+        uint8_t* o = out.data() + size_t(y) * w2 * 4;
+        for (int x = 0; x < w2; ++x) {
+            const int x0 = std::min(2 * x, width - 1) * 4, x1 = std::min(2 * x + 1, width - 1) * 4;
+            for (int c = 0; c < 4; ++c)
+                o[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+        }
+    }
+}
+}  // namespace
+
 uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     if (!context_ || width <= 0 || height <= 0 || !rgba) return 0;
     Flush2D();
     // A picture larger than the driver takes is halved until it fits.
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    std::vector<uint8_t> smaller;
+    std::vector<uint8_t> level, next;
     while (maxSize > 0 && (width > maxSize || height > maxSize)) {
-        const int w2 = std::max(1, width / 2), h2 = std::max(1, height / 2);
-        std::vector<uint8_t> next(size_t(w2) * h2 * 4);
-        for (int y = 0; y < h2; ++y)
-            for (int x = 0; x < w2; ++x)
-                for (int c = 0; c < 4; ++c) {
-                    int sum = 0;
-                    for (int dy = 0; dy < 2; ++dy)
-                        for (int dx = 0; dx < 2; ++dx) {
-                            const int sx = std::min(width - 1, x * 2 + dx);
-                            const int sy = std::min(height - 1, y * 2 + dy);
-                            sum += rgba[(size_t(sy) * width + sx) * 4 + c];
-                        }
-                    next[(size_t(y) * w2 + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
-                }
-        smaller.swap(next);
-        rgba = smaller.data();
-        width = w2;
-        height = h2;
+        HalvePicture(rgba, width, height, next);
+        level.swap(next);
+        rgba = level.data();
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
     }
     GLuint tex = 0;
     glGenTextures(1, &tex);
     BindTexture(0, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The mipmap chain is filtered here rather than by glGenerateMipmap: on a
+    // software driver that call costs ten times the whole upload and made
+    // level loading slow.
+    for (int mip = 1; width > 1 || height > 1; ++mip) {
+        HalvePicture(rgba, width, height, next);
+        level.swap(next);
+        rgba = level.data();
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

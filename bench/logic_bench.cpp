@@ -1,0 +1,199 @@
+// Speed and memory of the game's own work, apart from drawing:
+//   - the logic of one play frame on a full stress level (20 000 objects,
+//     1 000 boxes, 100 lifts) on the headless engine: target under 2 % of a
+//     16.7 ms frame (0.33 ms);
+//   - loading a shipped level (pictures and level files) on the GL engine:
+//     target under 100 ms;
+//   - start-up to the first menu frame on the GL engine: target under 1 s;
+//   - resident memory with a level loaded: target under 200 MB.
+// Run after a build (the shipped data must be in build/dist):
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_logic
+#include "levels/LevelTypes.h"
+#include "shell/MainForm.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DistDir() {
+    const char* dist = std::getenv("GRUMLET_DIST");
+    return std::string(dist ? dist : GRUMLET_DIST_DIR) + "/";
+}
+
+grumlet::GameOptions Options(const std::string& gameDir, tv::BackendKind backend) {
+    grumlet::GameOptions o;
+    o.backend = backend;
+    o.gameDir = gameDir;
+    o.fixedClock = true;
+    o.fixedSeed = true;
+    o.interactiveDialogs = false;
+    o.scriptedInput = true;
+    o.forceWidth = 1280;
+    o.forceHeight = 1024;
+    o.forceWindowed = true;
+    return o;
+}
+
+double ResidentMB() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// A copy of the shipped game folder whose level 0 is filled to the limits:
+// its objects and boxes repeated along the level up to 20 000 and 1 000, and
+// 100 of the objects turned into lifts over boxes of their own.
+std::string StressFolder() {
+    const std::string dist = DistDir();
+    const fs::path dir = fs::temp_directory_path() / "grumlet-bench-stress";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "lvl");
+    for (const char* sub : {"gfx", "sfx", "splash"})
+        if (fs::exists(dist + sub)) fs::create_directory_symlink(dist + sub, dir / sub);
+    fs::copy(dist + "lvl/level0", dir / "lvl/level0", fs::copy_options::recursive);
+
+    std::vector<grumlet::TLevelObject> objects(grumlet::kMaxLevelObjects + 1);
+    std::vector<grumlet::TCollisionBox> boxes(grumlet::kMaxCollisionBoxes + 1);
+    {
+        std::ifstream in(dir / "lvl/level0/merged.obj", std::ios::binary);
+        in.read(reinterpret_cast<char*>(objects.data()), grumlet::kMergedObjSize);
+        std::ifstream inBoxes(dir / "lvl/level0/collision.obj", std::ios::binary);
+        inBoxes.read(reinterpret_cast<char*>(boxes.data()), grumlet::kCollisionObjSize);
+    }
+    const int objectCount = objects[1].Count, boxCount = boxes[1].Count;
+    for (int i = objectCount + 1, k = 0; i <= grumlet::kMaxLevelObjects; ++i, ++k) {
+        objects[i] = objects[1 + k % objectCount];
+        objects[i].X += 7.0f * static_cast<float>(k / objectCount + 1);
+        objects[i].Kind = 0;
+    }
+    for (int i = boxCount + 1, k = 0; i <= grumlet::kMaxCollisionBoxes; ++i, ++k) {
+        boxes[i] = boxes[1 + k % boxCount];
+        boxes[i].X += 11.0f * static_cast<float>(k / boxCount + 1);
+    }
+    // 100 lifts, each on a box of its own.
+    for (int l = 0; l < 100; ++l) {
+        grumlet::TLevelObject& o = objects[grumlet::kMaxLevelObjects - l];
+        grumlet::TCollisionBox& b = boxes[grumlet::kMaxCollisionBoxes - l];
+        o.Kind = 130;
+        b.X = o.X;
+    }
+    std::stable_sort(objects.begin() + 1, objects.end(),
+                     [](const auto& a, const auto& b) { return a.Z < b.Z; });
+    objects[1].Count = grumlet::kMaxLevelObjects;
+    boxes[1].Count = grumlet::kMaxCollisionBoxes;
+    std::ofstream(dir / "lvl/level0/merged.obj", std::ios::binary)
+        .write(reinterpret_cast<const char*>(objects.data()), grumlet::kMergedObjSize);
+    std::ofstream(dir / "lvl/level0/collision.obj", std::ios::binary)
+        .write(reinterpret_cast<const char*>(boxes.data()), grumlet::kCollisionObjSize);
+    return dir.string() + "/";
+}
+
+void HoldRight(grumlet::TMainForm& game, bool down) {
+    game.Engine->inputSnapshot().keys[SDL_SCANCODE_RIGHT] = down;
+}
+
+void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
+    const std::string dir = StressFolder();
+    grumlet::TMainForm game(Options(dir, tv::BackendKind::Headless));
+    if (!game.FormCreate()) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    game.ChosenLevel = 0;
+    game.GameState = grumlet::State::StartChosenLevel;
+    bool done = false;
+    game.AppIdle(done);
+    if (!game.LevelLoaded()) {
+        state.SkipWithError("stress level did not load");
+        return;
+    }
+    HoldRight(game, true);
+    for (int i = 0; i < 120; ++i) game.AppIdle(done);   // settle after loading
+    for (auto _ : state) {
+        game.AppIdle(done);
+        if (game.GameState != grumlet::State::Playing) game.GameState = grumlet::State::Playing;
+    }
+    state.counters["objects"] = static_cast<double>(game.ObjectCount);
+    state.counters["boxes"] = static_cast<double>(game.BoxCount);
+    state.counters["lifts"] = static_cast<double>(game.LiftCount);
+    state.counters["target_ms"] = 16.7 * 0.02;
+}
+BENCHMARK(BM_PlayFrameLogic_StressLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LoadShippedLevel_Gl(benchmark::State& state) {
+    grumlet::GameOptions o = Options(DistDir(), tv::BackendKind::Gl);
+    o.fixedClock = false;   // the real game's loading screen pacing
+    grumlet::TMainForm game(o);
+    if (!game.FormCreate()) {
+        state.SkipWithError("no GL display (set SDL_VIDEODRIVER=offscreen)");
+        return;
+    }
+    const int level = static_cast<int>(state.range(0));
+    double texMs = 0, levelMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        game.LoadLevelTex(level);
+        const auto t1 = std::chrono::steady_clock::now();
+        const bool ok = game.LoadLevel(level);
+        const auto t2 = std::chrono::steady_clock::now();
+        texMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        levelMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        state.PauseTiming();
+        if (!ok) {
+            state.SkipWithError("shipped level did not load");
+            return;
+        }
+        game.UnLoadLevel();
+        game.UnLoadLevelTex(level);
+        state.ResumeTiming();
+    }
+    state.counters["textures_ms"] = texMs / static_cast<double>(state.iterations());
+    state.counters["level_ms"] = levelMs / static_cast<double>(state.iterations());
+    state.counters["target_ms"] = 100;
+}
+BENCHMARK(BM_LoadShippedLevel_Gl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartupToFirstMenuFrame_Gl(benchmark::State& state) {
+    double residentWithLevel = 0;
+    for (auto _ : state) {
+        grumlet::GameOptions o = Options(DistDir(), tv::BackendKind::Gl);
+        o.fixedClock = false;
+        grumlet::TMainForm game(o);
+        if (!game.FormCreate()) {
+            state.SkipWithError("no GL display (set SDL_VIDEODRIVER=offscreen)");
+            return;
+        }
+        game.GameState = grumlet::State::MainMenu;
+        bool done = false;
+        game.AppIdle(done);   // the first menu frame
+        state.PauseTiming();
+        game.ChosenLevel = 0;
+        game.GameState = grumlet::State::StartChosenLevel;
+        game.AppIdle(done);
+        for (int i = 0; i < 30; ++i) game.AppIdle(done);
+        residentWithLevel = std::max(residentWithLevel, ResidentMB());
+        game.FormDestroy();
+        state.ResumeTiming();
+    }
+    state.counters["target_ms"] = 1000;
+    state.counters["resident_MB_with_level"] = residentWithLevel;
+    state.counters["resident_target_MB"] = 200;
+}
+BENCHMARK(BM_StartupToFirstMenuFrame_Gl)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

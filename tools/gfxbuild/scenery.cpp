@@ -961,8 +961,12 @@ void BuildScenery(Context& ctx) {
         trees[i](c.cr(), 100);
         ctx.out.dds("gfx/drzewo_" + std::to_string(i + 1) + ".dds", c);
     }
+    // The game draws grass slots twice as wide as high: a 2:1 picture with the
+    // tuft standing on its bottom edge, a little lower than drawn.
     for (int i = 0; i < 6; ++i) {
-        Canvas c(128, 128);
+        Canvas c(256, 128);
+        cairo_translate(c.cr(), 0, 50 - 100 * 0.6);
+        cairo_scale(c.cr(), 1, 0.6);
         GrassTuft(c.cr(), i % 3, i >= 3);
         ctx.out.dds("gfx/trawa_" + std::to_string(i + 1) + ".dds", c);
     }
@@ -980,8 +984,10 @@ void BuildScenery(Context& ctx) {
         ctx.out.dds("gfx/other_" + std::to_string(i + 1) + ".dds", c);
     }
     {
-        Canvas c(154, 256);
-        cairo_scale(c.cr(), 100.0 / 60, 100.0 / 60);
+        // The open-door slot is drawn square: the door keeps its closed size
+        // (0.6 x 1) in the middle of the picture.
+        Canvas c(256, 256);
+        cairo_translate(c.cr(), 20, 0);
         Door(c.cr(), Hex(0x9a8a7a), true);
         ctx.out.dds("gfx/drzwi_o.dds", c);
     }

@@ -206,6 +206,7 @@ public:
     float FlashTime = 0, FlashStrength = 0, FlashDuration = 0;
     bool CollisionSideHit = false;
     bool PlayerOnLift = false;
+    bool LiftSoundRequested = false;   // the lift sound was faded in and has not played yet
 
     // Camera.
     float CameraX = 0, CameraY = 0, CameraZ = 0;

@@ -62,11 +62,20 @@ void TMainForm::PoruszajPlatformami() {
     }
 
     if (!SoundManager) return;
-    if (liftNear && !SoundManager->IsSoundPlaying("lift")) {
+    // A lift sound that was asked for and still does not play cannot play
+    // (no sound device, missing file): asking again every frame would only
+    // flood the log, so the next try waits until the hero comes back.
+    const bool playing = SoundManager->IsSoundPlaying("lift");
+    if (playing) LiftSoundRequested = false;
+    if (liftNear && !playing && !LiftSoundRequested) {
         Log("aaaaa");
         SoundManager->FadeInSound("lift", 1.0f);
+        LiftSoundRequested = true;
     }
-    if (!liftNear && SoundManager->IsSoundPlaying("lift")) SoundManager->FadeOutSound("lift", true);
+    if (!liftNear) {
+        if (playing) SoundManager->FadeOutSound("lift", true);
+        LiftSoundRequested = false;
+    }
 }
 
 }  // namespace grumlet

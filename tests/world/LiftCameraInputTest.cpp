@@ -113,7 +113,16 @@ TEST_F(LiftTest, LiftSoundStartsNearALift) {
     EXPECT_EQ(count(), 0);   // 40 away
     PlaceHero(45, kGround);
     Frame();
-    EXPECT_GE(count(), 1);
+    EXPECT_EQ(count(), 1);
+    // This folder has no lift sound: it never plays, and the game does not ask
+    // again every frame while the hero stays near.
+    Frames(30);
+    EXPECT_EQ(count(), 1);
+    PlaceHero(0, kGround);   // away from the lift, then back
+    Frame();
+    PlaceHero(45, kGround);
+    Frame();
+    EXPECT_EQ(count(), 2);
     g.SoundManager.reset();
 }
 

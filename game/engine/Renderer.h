@@ -59,6 +59,9 @@ struct DrawState3D {
     bool depthWrite = true;
     bool depthTest = true;
     bool fog = false;
+    // Pixels outside this rectangle of the frame (x, y from the bottom left,
+    // width, height) are left alone; width < 0: the whole frame.
+    std::array<int, 4> scissor{0, 0, -1, -1};
 };
 
 struct FogParams {

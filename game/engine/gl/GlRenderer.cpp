@@ -273,6 +273,7 @@ private:
     void BindTexture(int unit, GLuint texture);
     void ApplyBlend(const BlendState& blend);
     void SetDepth(bool test, bool write);
+    void SetScissor(const std::array<int, 4>& rect);
     void AccumulateMotion(int x, int y);
 
     // Window.
@@ -315,6 +316,8 @@ private:
     int blendSrc_ = -1, blendDst_ = -1;
     bool depthTest_ = false, depthWrite_ = true;
     bool sampler2DBound_ = false;
+    bool scissorOn_ = false;
+    std::array<int, 4> scissorRect_{0, 0, -1, -1};
 
     std::array<float, 16> view_{}, projection_{};
     uint32_t viewSerial_ = 1;
@@ -560,6 +563,8 @@ void GlRenderer::Close() {
     activeUnit_ = 0;
     blendSrc_ = blendDst_ = -1;
     sampler2DBound_ = false;
+    scissorOn_ = false;
+    scissorRect_ = {0, 0, -1, -1};
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -797,12 +802,30 @@ void GlRenderer::SetDepth(bool test, bool write) {
     }
 }
 
+// Sprites are clipped to the part of the frame where their picture can show;
+// everything else draws unclipped.
+void GlRenderer::SetScissor(const std::array<int, 4>& rect) {
+    const bool on = rect[2] >= 0;
+    if (on != scissorOn_) {
+        if (on)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = on;
+    }
+    if (on && rect != scissorRect_) {
+        glScissor(rect[0], rect[1], rect[2], std::max(0, rect[3]));
+        scissorRect_ = rect;
+    }
+}
+
 void GlRenderer::Clear(float r, float g, float b, float a) {
     drawCalls_ = 0;
     if (!context_) return;
     batch_.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glViewport(0, 0, width_, height_);
+    SetScissor({0, 0, -1, -1});
     SetDepth(depthTest_, true);
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -811,6 +834,7 @@ void GlRenderer::Clear(float r, float g, float b, float a) {
 void GlRenderer::Present() {
     if (!context_) return;
     Flush2D();
+    SetScissor({0, 0, -1, -1});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     int dw = width_, dh = height_;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -894,6 +918,7 @@ void GlRenderer::DrawGeometry(uint32_t handle, const DrawState3D& s) {
     if (detail) BindTexture(1, s.texture1);
     ApplyBlend(s.blend);
     SetDepth(s.depthTest, s.depthWrite);
+    SetScissor(s.scissor);
     if (boundVao_ != g.vao) {
         glBindVertexArray(g.vao);
         boundVao_ = g.vao;
@@ -942,6 +967,7 @@ void GlRenderer::Flush2D() {
     }
     ApplyBlend(batchBlend_);
     SetDepth(false, depthWrite_);
+    SetScissor({0, 0, -1, -1});
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
     batch_.clear();
 }

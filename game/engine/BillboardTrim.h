@@ -1,0 +1,58 @@
+// Trimming of billboard quads to the visible part of their picture.
+//
+// A sprite picture is often mostly transparent around its shape. Where those
+// texels cannot change the frame (alpha-tested away, or blended by their
+// alpha without writing depth), only the rectangle that holds every texel the
+// sampler can return with alpha above zero needs drawing. The
+// quad is drawn whole, with its original corners and texture coordinates, but
+// clipped to the screen rectangle around that part: every pixel drawn gets
+// exactly the values it got before, and the rasteriser fills fewer pixels.
+#pragma once
+
+#include "engine/Math3D.h"
+
+#include <array>
+
+namespace tv {
+
+// Texels with alpha above zero: [x0, x1) x [y0, y1) in texels of the base
+// picture (rows top to bottom). Empty (x1 <= x0) when the picture is fully
+// transparent.
+struct TexelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// Scans RGBA8 pixels (rows top to bottom).
+TexelBox VisibleTexels(const unsigned char* rgba, int width, int height);
+
+// A part of the picture in texture coordinates (u right, v down).
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// The part of the picture that can show when the sampler reads mip level
+// `level` or a finer one: the visible texels widened by two texels of that
+// level on every side (the linear filter reaches one texel, and the boxes of
+// the smaller levels spread a texel further), kept inside the picture.
+UvRect VisibleUv(const TexelBox& box, int width, int height, int level);
+
+// The coarsest mip level the sampler can pick for a quad whose corners
+// (u, v) = (0, 1), (1, 1), (1, 0), (0, 0) land on the given clip positions,
+// for a picture of the given size on a viewport of the given size. With one
+// level of slack over the estimate; -1 when the quad is not safely in front
+// of the camera or is degenerate (then it must not be trimmed).
+int CoarsestLevel(const float clip[4][4], int texWidth, int texHeight, int viewWidth,
+                  int viewHeight);
+
+// The rectangle of frame pixels (x, y from the bottom left, width, height)
+// that holds every pixel of the part of a billboard quad (x0..x1, y0..y1 in
+// its own plane, u 0..1 left to right, v 0..1 top to bottom) showing `part`
+// of its picture, widened by a pixel; mvp maps the quad's plane to clip space.
+// Drawing the whole quad clipped to it fills only those pixels and gives each
+// of them exactly the values the unclipped quad gives. Width -1 when a corner
+// is not safely in front of the camera.
+std::array<int, 4> ScreenRect(const Mat4& mvp, float x0, float y0, float x1, float y1,
+                              const UvRect& part, int viewWidth, int viewHeight);
+
+}  // namespace tv

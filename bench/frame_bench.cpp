@@ -66,7 +66,8 @@ BENCHMARK(BM_PlayFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The empty frame and the play frame drawn alternately, so that both see the
 // same machine load. The play frame is drawn twice an iteration, once without
 // the engine's picture-preserving shortcuts (sprites clipped to the visible
-// part of their picture) and once with them: "ratio" is the engine as the
+// part of their picture, the sky drawn late where the terrain leaves room)
+// and once with them: "ratio" is the engine as the
 // game runs it, "ratio_plain" the same frame without the shortcuts.
 void BM_PlayToEmptyRatio(benchmark::State& state) {
     Fixture& f = Shared();
@@ -76,8 +77,10 @@ void BM_PlayToEmptyRatio(benchmark::State& state) {
         t += 16;
         empty += TimeFrame([&] { f.scene->DrawEmptyFrame(); });
         f.engine->trimBillboards = false;
+        f.engine->renderer().SetDeferBackground(false);
         plain += TimeFrame([&] { f.scene->DrawFrame(t); });
         f.engine->trimBillboards = true;
+        f.engine->renderer().SetDeferBackground(true);
         const double p = TimeFrame([&] { f.scene->DrawFrame(t); });
         play += p;
         state.SetIterationTime(p / 1000.0);

@@ -10,7 +10,11 @@
 // load. The play frame should cost at most three empty frames.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_game_frame [--data DIR] [--level N]
-//       [--passes N] [--warmup N] [--size WxH] [--screenshot PASS:FILE.png]
+//       [--passes N] [--warmup N] [--size WxH] [--screenshot PASS:FILE.png] [--compare]
+//
+// --compare draws every other pass without the engine's picture-preserving
+// shortcuts (sprites clipped to their visible part, the sky drawn late) and
+// reports those passes separately.
 #include "shell/MainForm.h"
 
 #include <epoxy/gl.h>
@@ -30,6 +34,7 @@ struct Options {
     int passes = 400;
     int warmup = 30;
     int width = 1280, height = 1024;
+    bool compare = false;
     int shotPass = -1;
     std::string shotFile;
 };
@@ -37,6 +42,10 @@ struct Options {
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--compare") {
+            o.compare = true;
+            continue;
+        }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!v) return false;
         ++i;
@@ -86,7 +95,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, opt)) {
         std::fprintf(stderr,
                      "usage: bench_game_frame [--data DIR] [--level N] [--passes N] [--warmup N] "
-                     "[--size WxH] [--screenshot PASS:FILE.png]\n");
+                     "[--size WxH] [--screenshot PASS:FILE.png] [--compare]\n");
         return 2;
     }
 
@@ -126,7 +135,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < opt.warmup; ++i) game.AppIdle(done);
     glFinish();
 
-    std::vector<double> play, empty;
+    std::vector<double> play, plain, empty;
     constexpr int kBlock = 25, kEmptyPerBlock = 8;
     for (int pass = 0; pass < opt.passes && !game.Terminated(); ++pass) {
         if (pass % kBlock == 0) {
@@ -138,10 +147,13 @@ int main(int argc, char** argv) {
                 empty.push_back(Ms(start));
             }
         }
+        const bool shortcuts = !opt.compare || pass % 2 == 0;
+        engine.trimBillboards = shortcuts;
+        engine.renderer().SetDeferBackground(shortcuts);
         const auto start = std::chrono::steady_clock::now();
         game.AppIdle(done);
         glFinish();
-        play.push_back(Ms(start));
+        (shortcuts ? play : plain).push_back(Ms(start));
         if (pass == opt.shotPass && !engine.SaveScreenshot(opt.shotFile))
             std::fprintf(stderr, "bench_game_frame: screenshot %s failed\n", opt.shotFile.c_str());
     }
@@ -155,6 +167,12 @@ int main(int argc, char** argv) {
     std::printf("play pass:   mean %.2f ms, median %.2f ms\n", playMean, playMedian);
     std::printf("ratio: mean %.2f, median %.2f (target 3)\n", emptyMean > 0 ? playMean / emptyMean : 0,
                 emptyMedian > 0 ? playMedian / emptyMedian : 0);
+    if (!plain.empty()) {
+        const double plainMean = Mean(plain), plainMedian = Median(plain);
+        std::printf("without shortcuts: mean %.2f ms, median %.2f ms, ratio mean %.2f, median %.2f\n",
+                    plainMean, plainMedian, emptyMean > 0 ? plainMean / emptyMean : 0,
+                    emptyMedian > 0 ? plainMedian / emptyMedian : 0);
+    }
     game.FormDestroy();
     return 0;
 }

@@ -202,6 +202,7 @@ void Mesh::Render() {
         // Drawn first and behind everything: depth would only cost time.
         state.depthTest = false;
         state.depthWrite = false;
+        state.background = true;
     }
     state.fog = engine_.fog.enabled && !isSky;
     if (isBillboard_ && known && !textureShift && engine_.trimBillboards)

@@ -56,8 +56,9 @@ TEST(GlScene, SkyFillsTheBackgroundForEveryCameraPosition) {
     }
 }
 
-// The speed-ups of the GL frame (sprites trimmed to the visible part of their
-// picture) must not change a pixel: the same frames drawn with them on and
+// The speed-ups of the GL frame (sprites clipped to the visible part of their
+// picture, the sky drawn after the terrain where the terrain leaves room)
+// must not change a pixel: the same frames drawn with them on and
 // off, from several cameras and at several sizes, compared pixel by pixel.
 TEST(GlScene, FastDrawingGivesTheSamePicture) {
     TempDir dir;
@@ -73,9 +74,11 @@ TEST(GlScene, FastDrawingGivesTheSamePicture) {
             std::vector<uint8_t> slow, fast;
             int w = 0, h = 0;
             engine.trimBillboards = false;
+            engine.renderer().SetDeferBackground(false);
             scene.DrawFrame(cam[2], cam[0], cam[1]);
             ASSERT_TRUE(engine.renderer().ReadPixels(slow, w, h));
             engine.trimBillboards = true;
+            engine.renderer().SetDeferBackground(true);
             scene.DrawFrame(cam[2], cam[0], cam[1]);
             ASSERT_TRUE(engine.renderer().ReadPixels(fast, w, h));
             ASSERT_EQ(slow.size(), fast.size());

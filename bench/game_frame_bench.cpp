@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,6 +75,14 @@ bool Parse(int argc, char** argv, Options& o) {
 
 double Ms(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// CPU time of the calling thread: the game's own work and the GL driver's
+// preparation of the frame, without the rasteriser's threads.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -135,7 +144,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < opt.warmup; ++i) game.AppIdle(done);
     glFinish();
 
-    std::vector<double> play, plain, empty;
+    std::vector<double> play, plain, empty, cpu;
     constexpr int kBlock = 25, kEmptyPerBlock = 8;
     for (int pass = 0; pass < opt.passes && !game.Terminated(); ++pass) {
         if (pass % kBlock == 0) {
@@ -151,9 +160,11 @@ int main(int argc, char** argv) {
         engine.trimBillboards = shortcuts;
         engine.renderer().SetDeferBackground(shortcuts);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
         game.AppIdle(done);
         glFinish();
         (shortcuts ? play : plain).push_back(Ms(start));
+        if (shortcuts) cpu.push_back(ThreadCpuMs() - cpuStart);
         if (pass == opt.shotPass && !engine.SaveScreenshot(opt.shotFile))
             std::fprintf(stderr, "bench_game_frame: screenshot %s failed\n", opt.shotFile.c_str());
     }
@@ -164,7 +175,8 @@ int main(int argc, char** argv) {
                 opt.height, play.size(), game.GameState, static_cast<double>(game.PlayerX));
     std::printf("empty frame: mean %.2f ms, median %.2f ms (%zu frames)\n", emptyMean, emptyMedian,
                 empty.size());
-    std::printf("play pass:   mean %.2f ms, median %.2f ms\n", playMean, playMedian);
+    std::printf("play pass:   mean %.2f ms, median %.2f ms (main thread CPU: mean %.2f ms)\n",
+                playMean, playMedian, Mean(cpu));
     std::printf("ratio: mean %.2f, median %.2f (target 3)\n", emptyMean > 0 ? playMean / emptyMean : 0,
                 emptyMedian > 0 ? playMedian / emptyMedian : 0);
     if (!plain.empty()) {

@@ -11,10 +11,12 @@
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/bench_game_frame [--data DIR] [--level N]
 //       [--passes N] [--warmup N] [--size WxH] [--screenshot PASS:FILE.png] [--compare]
+//       [--plain]
 //
 // --compare draws every other pass without the engine's picture-preserving
 // shortcuts (sprites clipped to their visible part, the sky drawn late) and
-// reports those passes separately.
+// reports those passes separately; --plain draws every pass without them (to
+// take the screenshot to compare with).
 #include "shell/MainForm.h"
 
 #include <epoxy/gl.h>
@@ -36,6 +38,7 @@ struct Options {
     int warmup = 30;
     int width = 1280, height = 1024;
     bool compare = false;
+    bool plain = false;
     int shotPass = -1;
     std::string shotFile;
 };
@@ -43,8 +46,8 @@ struct Options {
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--compare") {
-            o.compare = true;
+        if (a == "--compare" || a == "--plain") {
+            (a == "--compare" ? o.compare : o.plain) = true;
             continue;
         }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, opt)) {
         std::fprintf(stderr,
                      "usage: bench_game_frame [--data DIR] [--level N] [--passes N] [--warmup N] "
-                     "[--size WxH] [--screenshot PASS:FILE.png] [--compare]\n");
+                     "[--size WxH] [--screenshot PASS:FILE.png] [--compare] [--plain]\n");
         return 2;
     }
 
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
                 empty.push_back(Ms(start));
             }
         }
-        const bool shortcuts = !opt.compare || pass % 2 == 0;
+        const bool shortcuts = !opt.plain && (!opt.compare || pass % 2 == 0);
         engine.trimBillboards = shortcuts;
         engine.renderer().SetDeferBackground(shortcuts);
         const auto start = std::chrono::steady_clock::now();
@@ -172,13 +175,15 @@ int main(int argc, char** argv) {
     const double playMean = Mean(play), emptyMean = Mean(empty);
     const double playMedian = Median(play), emptyMedian = Median(empty);
     std::printf("level %d at %dx%d, %zu passes (state %d, hero x %.2f)\n", opt.level, opt.width,
-                opt.height, play.size(), game.GameState, static_cast<double>(game.PlayerX));
+                opt.height, play.size() + plain.size(), game.GameState, static_cast<double>(game.PlayerX));
     std::printf("empty frame: mean %.2f ms, median %.2f ms (%zu frames)\n", emptyMean, emptyMedian,
                 empty.size());
-    std::printf("play pass:   mean %.2f ms, median %.2f ms (main thread CPU: mean %.2f ms)\n",
-                playMean, playMedian, Mean(cpu));
-    std::printf("ratio: mean %.2f, median %.2f (target 3)\n", emptyMean > 0 ? playMean / emptyMean : 0,
-                emptyMedian > 0 ? playMedian / emptyMedian : 0);
+    if (!play.empty()) {
+        std::printf("play pass:   mean %.2f ms, median %.2f ms (main thread CPU: mean %.2f ms)\n",
+                    playMean, playMedian, Mean(cpu));
+        std::printf("ratio: mean %.2f, median %.2f (target 3)\n", emptyMean > 0 ? playMean / emptyMean : 0,
+                    emptyMedian > 0 ? playMedian / emptyMedian : 0);
+    }
     if (!plain.empty()) {
         const double plainMean = Mean(plain), plainMedian = Median(plain);
         std::printf("without shortcuts: mean %.2f ms, median %.2f ms, ratio mean %.2f, median %.2f\n",

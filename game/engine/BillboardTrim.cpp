@@ -26,6 +26,21 @@ TexelBox VisibleTexels(const unsigned char* rgba, int width, int height) {
     return box;
 }
 
+RowSpans VisibleRowSpans(const unsigned char* rgba, int width, int height) {
+    RowSpans rows(static_cast<size_t>(std::max(0, height)), std::array<int, 2>{0, 0});
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = rgba + static_cast<size_t>(y) * width * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x)
+            if (row[x * 4 + 3] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first >= 0) rows[static_cast<size_t>(y)] = {first, last + 1};
+    }
+    return rows;
+}
+
 UvRect VisibleUv(const TexelBox& box, int width, int height, int level) {
     if (width <= 0 || height <= 0 || box.empty() || level < 0) return UvRect{};
     const int shift = std::min(level + 1, 30);
@@ -35,6 +50,15 @@ UvRect VisibleUv(const TexelBox& box, int width, int height, int level) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     return {static_cast<float>(x0) / w, static_cast<float>(y0) / h, static_cast<float>(x1) / w,
             static_cast<float>(y1) / h};
+}
+
+UvRect ShiftedPart(const UvRect& part, float shiftU, float shiftV) {
+    UvRect q;
+    q.u0 = part.u0 <= 0 ? 0 : std::clamp(part.u0 - shiftU, 0.0f, 1.0f);
+    q.v0 = part.v0 <= 0 ? 0 : std::clamp(part.v0 - shiftV, 0.0f, 1.0f);
+    q.u1 = part.u1 >= 1 ? 1 : std::clamp(part.u1 - shiftU, 0.0f, 1.0f);
+    q.v1 = part.v1 >= 1 ? 1 : std::clamp(part.v1 - shiftV, 0.0f, 1.0f);
+    return q;
 }
 
 int CoarsestLevel(const float clip[4][4], int texWidth, int texHeight, int viewWidth,
@@ -102,6 +126,138 @@ std::array<int, 4> ScreenRect(const Mat4& mvp, float x0, float y0, float x1, flo
     const int bx = std::min(viewWidth, clampTo(std::ceil(maxX), viewWidth) + 1);
     const int by = std::min(viewHeight, clampTo(std::ceil(maxY), viewHeight) + 1);
     return {ax, ay, std::max(0, bx - ax), std::max(0, by - ay)};
+}
+
+namespace {
+
+// The quad's plane (x, y, 0) to clip space, as a 3 x 3 map of (x, y, 1) to
+// (X, Y, W), row-major.
+struct PlaneMap {
+    float m[3][3];
+    float inv[3][3];
+    bool ok = false;
+};
+
+PlaneMap MakePlaneMap(const Mat4& mvp) {
+    PlaneMap p;
+    const int rows[3] = {0, 1, 3};
+    for (int r = 0; r < 3; ++r) {
+        p.m[r][0] = mvp[rows[r]];
+        p.m[r][1] = mvp[4 + rows[r]];
+        p.m[r][2] = mvp[12 + rows[r]];
+    }
+    const auto& a = p.m;
+    const float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                      a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                      a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (!(std::fabs(det) > 1e-20f)) return p;
+    const float k = 1.0f / det;
+    p.inv[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) * k;
+    p.inv[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) * k;
+    p.inv[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) * k;
+    p.inv[1][0] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) * k;
+    p.inv[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) * k;
+    p.inv[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) * k;
+    p.inv[2][0] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) * k;
+    p.inv[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) * k;
+    p.inv[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) * k;
+    p.ok = true;
+    return p;
+}
+
+}  // namespace
+
+int ClipBands(const Mat4& mvp, float x0, float y0, float x1, float y1, float shiftU,
+              float shiftV, const RowSpans& rows, int texWidth, int texHeight, int level,
+              const std::array<int, 4>& rect, int viewWidth, int viewHeight,
+              std::array<std::array<int, 4>, 4>& out) {
+    if (texWidth <= 0 || texHeight <= 0 || level < 0 || rows.size() != size_t(texHeight) ||
+        rect[2] <= 0 || rect[3] <= 0 || viewWidth <= 0 || viewHeight <= 0)
+        return 0;
+    const PlaneMap map = MakePlaneMap(mvp);
+    if (!map.ok) return 0;
+    const float qw = x1 - x0, qh = y1 - y0;
+    if (!(std::fabs(qw) > 1e-12f) || !(std::fabs(qh) > 1e-12f)) return 0;
+    const float vw = static_cast<float>(viewWidth), vh = static_cast<float>(viewHeight);
+    // Screen pixel position to (u, v); false where the plane is not in front.
+    const auto toUv = [&](float sx, float sy, float& u, float& v) {
+        const float n[3] = {sx / vw * 2 - 1, sy / vh * 2 - 1, 1};
+        float q[3];
+        for (int r = 0; r < 3; ++r)
+            q[r] = map.inv[r][0] * n[0] + map.inv[r][1] * n[1] + map.inv[r][2] * n[2];
+        if (!(std::fabs(q[2]) > 1e-20f)) return false;
+        const float x = q[0] / q[2], y = q[1] / q[2];
+        const float w = map.m[2][0] * x + map.m[2][1] * y + map.m[2][2];
+        if (!(w > 1e-3f)) return false;
+        u = (x - x0) / qw;
+        v = (y1 - y) / qh;
+        return true;
+    };
+    const auto toScreenX = [&](float u, float v, float& sx) {
+        const float x = x0 + u * qw, y = y1 - v * qh;
+        const float X = map.m[0][0] * x + map.m[0][1] * y + map.m[0][2];
+        const float W = map.m[2][0] * x + map.m[2][1] * y + map.m[2][2];
+        if (!(W > 1e-3f)) return false;
+        sx = (X / W * 0.5f + 0.5f) * vw;
+        return true;
+    };
+    const int margin = 1 << std::min(level + 1, 30);
+    const int bands = static_cast<int>(out.size());
+    int count = 0;
+    for (int b = 0; b < bands; ++b) {
+        const int ya = rect[1] + rect[3] * b / bands, yb = rect[1] + rect[3] * (b + 1) / bands;
+        if (yb <= ya) continue;
+        // The picture rows the band's pixels can read: corners of the band
+        // mapped back, widened by the filter's reach and a texel for rounding.
+        float vMin = 1e30f, vMax = -1e30f;
+        const float xs[2] = {static_cast<float>(rect[0]), static_cast<float>(rect[0] + rect[2])};
+        const float ys[2] = {static_cast<float>(ya), static_cast<float>(yb)};
+        bool ok = true;
+        for (float sx : xs)
+            for (float sy : ys) {
+                float u = 0, v = 0;
+                if (!toUv(sx, sy, u, v)) ok = false;
+                // Where the picture is read: shifted, clamped to its edges.
+                v = std::clamp(v + shiftV, 0.0f, 1.0f);
+                vMin = std::min(vMin, v);
+                vMax = std::max(vMax, v);
+            }
+        if (!ok) return 0;
+        const float th = static_cast<float>(texHeight);
+        const int r0 = std::max(0, static_cast<int>(std::floor(vMin * th)) - margin - 1);
+        const int r1 = std::min(texHeight, static_cast<int>(std::ceil(vMax * th)) + margin + 1);
+        int c0 = texWidth, c1 = 0;
+        for (int r = r0; r < r1; ++r) {
+            const auto& span = rows[static_cast<size_t>(r)];
+            if (span[1] <= span[0]) continue;
+            c0 = std::min(c0, span[0]);
+            c1 = std::max(c1, span[1]);
+        }
+        if (c1 <= c0) continue;   // nothing visible in these rows
+        c0 = std::max(0, c0 - margin);
+        c1 = std::min(texWidth, c1 + margin);
+        // Where those columns of those rows land on screen.
+        const float tw = static_cast<float>(texWidth);
+        const UvRect q = ShiftedPart({static_cast<float>(c0) / tw, static_cast<float>(r0) / th,
+                                      static_cast<float>(c1) / tw, static_cast<float>(r1) / th},
+                                     shiftU, shiftV);
+        const float us[2] = {q.u0, q.u1};
+        const float vs[2] = {q.v0, q.v1};
+        float sxMin = 1e30f, sxMax = -1e30f;
+        for (float u : us)
+            for (float v : vs) {
+                float sx = 0;
+                if (!toScreenX(u, v, sx)) return 0;
+                sxMin = std::min(sxMin, sx);
+                sxMax = std::max(sxMax, sx);
+            }
+        const int left = std::max(rect[0], static_cast<int>(std::floor(std::max(sxMin, -1.0f))) - 1);
+        const int right = std::min(rect[0] + rect[2],
+                                   static_cast<int>(std::ceil(std::min(sxMax, vw + 1))) + 1);
+        if (right <= left) continue;
+        out[static_cast<size_t>(count++)] = {left, ya, right - left, yb - ya};
+    }
+    return count;
 }
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 #include "engine/Math3D.h"
 
 #include <array>
+#include <vector>
 
 namespace tv {
 
@@ -25,6 +26,11 @@ struct TexelBox {
 
 // Scans RGBA8 pixels (rows top to bottom).
 TexelBox VisibleTexels(const unsigned char* rgba, int width, int height);
+
+// Per row of the picture, the columns [first, last + 1) holding its texels
+// with alpha above zero; {0, 0} for a row without any.
+using RowSpans = std::vector<std::array<int, 2>>;
+RowSpans VisibleRowSpans(const unsigned char* rgba, int width, int height);
 
 // A part of the picture in texture coordinates (u right, v down).
 struct UvRect {
@@ -45,6 +51,12 @@ UvRect VisibleUv(const TexelBox& box, int width, int height, int level);
 int CoarsestLevel(const float clip[4][4], int texWidth, int texHeight, int viewWidth,
                   int viewHeight);
 
+// `part` of a picture as the part of a quad whose texture coordinates are
+// shifted by (shiftU, shiftV) and clamped to the picture's edges: a side of
+// `part` on the picture's edge reaches on without end (the clamp repeats the
+// edge texels).
+UvRect ShiftedPart(const UvRect& part, float shiftU, float shiftV);
+
 // The rectangle of frame pixels (x, y from the bottom left, width, height)
 // that holds every pixel of the part of a billboard quad (x0..x1, y0..y1 in
 // its own plane, u 0..1 left to right, v 0..1 top to bottom) showing `part`
@@ -54,5 +66,18 @@ int CoarsestLevel(const float clip[4][4], int texWidth, int texHeight, int viewW
 // is not safely in front of the camera.
 std::array<int, 4> ScreenRect(const Mat4& mvp, float x0, float y0, float x1, float y1,
                               const UvRect& part, int viewWidth, int viewHeight);
+
+// Cuts a billboard's screen rectangle `rect` (from ScreenRect) into up to
+// `out.size()` bands of whole pixel rows, each narrowed to the columns where
+// the picture rows it can show (widened as VisibleUv widens) have visible
+// texels. Bands share no pixel; a band that can show nothing is left out.
+// Returns how many were written; 0 when the quad's plane cannot be mapped
+// back from the screen safely (then draw with `rect` alone).
+// The quad's texture coordinates are shifted by (shiftU, shiftV) and clamped
+// to the picture.
+int ClipBands(const Mat4& mvp, float x0, float y0, float x1, float y1, float shiftU,
+              float shiftV, const RowSpans& rows, int texWidth, int texHeight, int level,
+              const std::array<int, 4>& rect, int viewWidth, int viewHeight,
+              std::array<std::array<int, 4>, 4>& out);
 
 }  // namespace tv

@@ -136,6 +136,7 @@ public:
         uint32_t handle = 0;
         bool opaque = false;   // every texel has alpha 255
         TexelBox visible;      // texels with alpha above zero
+        RowSpans visibleRows;  // the same, row by row (empty when opaque)
     };
     struct MaterialEntry {
         std::string name;

@@ -64,9 +64,12 @@ struct DrawState3D {
     // where that layer leaves pixels uncovered, as long as the frame ends up
     // the same.
     bool background = false;
-    // Pixels outside this rectangle of the frame (x, y from the bottom left,
-    // width, height) are left alone; width < 0: the whole frame.
-    std::array<int, 4> scissor{0, 0, -1, -1};
+    // When clipRectCount > 0, only pixels inside these rectangles of the
+    // frame (x, y from the bottom left, width, height) are drawn; the
+    // rectangles do not overlap, so no pixel is drawn twice.
+    static constexpr int kMaxClipRects = 4;
+    std::array<std::array<int, 4>, kMaxClipRects> clipRects{};
+    int clipRectCount = 0;
 };
 
 struct FogParams {

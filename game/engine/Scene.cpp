@@ -114,12 +114,27 @@ bool Mesh::Trim(const Engine::TextureEntry& tex, DrawState3D& s) const {
             clip[i][r] = mvp[r] * corners[i][0] + mvp[4 + r] * corners[i][1] + mvp[12 + r];
     const int level = CoarsestLevel(clip, tex.width, tex.height, w, h);
     if (level < 0) return false;
-    const UvRect part = VisibleUv(tex.visible, tex.width, tex.height, level);
+    // The part of the picture that can show, and where it lies on the quad
+    // (a texture shift moves it; sprites clamp at the picture's edges).
+    const UvRect part = ShiftedPart(VisibleUv(tex.visible, tex.width, tex.height, level),
+                                    s.uvOffsetU, s.uvOffsetV);
     if (part.u0 <= 0 && part.v0 <= 0 && part.u1 >= 1 && part.v1 >= 1) return false;
     const std::array<int, 4> rect = ScreenRect(mvp, quad_[0], quad_[1], quad_[2], quad_[3], part, w, h);
     if (rect[2] < 0) return false;
-    if (rect[0] == 0 && rect[1] == 0 && rect[2] == w && rect[3] == h) return false;
-    s.scissor = rect;
+    // In bands of pixel rows, each as narrow as the picture rows it shows.
+    s.clipRectCount = ClipBands(mvp, quad_[0], quad_[1], quad_[2], quad_[3], s.uvOffsetU,
+                                s.uvOffsetV, tex.visibleRows, tex.width, tex.height, level, rect,
+                                w, h, s.clipRects);
+    if (s.clipRectCount == 0 && rect[2] > 0 && rect[3] > 0) {
+        if (rect[0] == 0 && rect[1] == 0 && rect[2] == w && rect[3] == h) return false;
+        s.clipRects[0] = rect;
+        s.clipRectCount = 1;
+    }
+    if (s.clipRectCount == 0) {
+        // Nothing of the picture can show: an empty rectangle draws nothing.
+        s.clipRects[0] = {0, 0, 0, 0};
+        s.clipRectCount = 1;
+    }
     return true;
 }
 
@@ -205,8 +220,7 @@ void Mesh::Render() {
         state.background = true;
     }
     state.fog = engine_.fog.enabled && !isSky;
-    if (isBillboard_ && known && !textureShift && engine_.trimBillboards)
-        Trim(tex->second, state);
+    if (isBillboard_ && known && state.clampUv && engine_.trimBillboards) Trim(tex->second, state);
     engine_.renderer().DrawGeometry(geometry_, state);
     engine_.trianglesThisFrame += triangles_;
     ++engine_.meshesRenderedThisFrame;

@@ -97,3 +97,62 @@ TEST(BillboardTrim, ScreenRectHoldsThePartOfTheQuad) {
     const auto all = tv::ScreenRect(mvp, -1, -1, 1, 1, tv::UvRect{}, 200, 100);
     EXPECT_EQ(all, (std::array<int, 4>{0, 0, 200, 100}));
 }
+
+TEST(BillboardTrim, ShiftedPartFollowsTheShiftAndReachesOnAtClampedEdges) {
+    // Visible rows 0.25..0.75, columns to the right edge; shifted down by 0.1
+    // (the quad reads 0.1 further down the picture).
+    const tv::UvRect r = tv::ShiftedPart({0.2f, 0.25f, 1.0f, 0.75f}, 0.0f, 0.1f);
+    EXPECT_FLOAT_EQ(r.u0, 0.2f);
+    EXPECT_FLOAT_EQ(r.v0, 0.15f);
+    EXPECT_FLOAT_EQ(r.u1, 1.0f);   // the clamp repeats the right edge
+    EXPECT_FLOAT_EQ(r.v1, 0.65f);
+}
+
+TEST(BillboardTrim, BandsShareNoPixelAndHoldEveryVisiblePixel) {
+    // A tree: a wide crown in the top half, a trunk 4 texels wide below,
+    // drawn on a 256 x 256 view as the quad -1..1 (identity camera), with a
+    // texture shift down of a quarter texel row.
+    const int tw = 64, th = 64;
+    auto pic = MakePicture(tw, th, [](int x, int y) {
+        const bool crown = y < 32 && x >= 8 && x < 56;
+        const bool trunk = y >= 32 && x >= 30 && x < 34;
+        return Rgba8{0, 0, 0, static_cast<uint8_t>(crown || trunk ? 255 : 0)};
+    });
+    const tv::RowSpans rows = tv::VisibleRowSpans(pic.data(), tw, th);
+    const tv::Mat4 mvp = tv::Identity();
+    const float shiftV = 0.25f / th;
+    const int level = 0;
+    const tv::UvRect part = tv::ShiftedPart(tv::VisibleUv(tv::VisibleTexels(pic.data(), tw, th), tw, th, level), 0, shiftV);
+    const auto rect = tv::ScreenRect(mvp, -1, -1, 1, 1, part, 256, 256);
+    std::array<std::array<int, 4>, 4> bands{};
+    const int n = tv::ClipBands(mvp, -1, -1, 1, 1, 0, shiftV, rows, tw, th, level, rect, 256, 256, bands);
+    ASSERT_EQ(n, 4);
+    // The lowest band (screen rows from the bottom) shows only the trunk.
+    EXPECT_EQ(bands[0][1], rect[1]);
+    EXPECT_LT(bands[0][2], rect[2] / 4);
+    EXPECT_EQ(bands[3][2], rect[2]);
+    // Every pixel whose sample can touch a visible texel (within two texels)
+    // lies in exactly one band; no pixel lies in two.
+    for (int py = 0; py < 256; ++py)
+        for (int px = 0; px < 256; ++px) {
+            int inside = 0;
+            for (int i = 0; i < n; ++i) {
+                const auto& b = bands[size_t(i)];
+                if (px >= b[0] && px < b[0] + b[2] && py >= b[1] && py < b[1] + b[3]) ++inside;
+            }
+            ASSERT_LE(inside, 1) << px << ", " << py;
+            // Pixel centre to texel position (screen y up, picture rows down).
+            const float tx = (px + 0.5f) / 256 * tw;
+            const float ty = (1 - (py + 0.5f) / 256 + shiftV) * th;
+            bool near = false;
+            for (int y = std::max(0, int(ty) - 2); y <= std::min(th - 1, int(ty) + 2) && !near; ++y)
+                for (int x = std::max(0, int(tx) - 2); x <= std::min(tw - 1, int(tx) + 2); ++x)
+                    if (pic[(size_t(y) * tw + x) * 4 + 3] != 0) {
+                        near = true;
+                        break;
+                    }
+            if (near) {
+                ASSERT_EQ(inside, 1) << px << ", " << py;
+            }
+        }
+}

@@ -1034,12 +1034,21 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
     if (detail) BindTexture(1, s.texture1);
     ApplyBlend(s.blend);
     SetDepth(s.depthTest, s.depthWrite);
-    SetScissor(s.scissor);
     if (boundVao_ != g.vao) {
         glBindVertexArray(g.vao);
         boundVao_ = g.vao;
     }
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (s.clipRectCount <= 0) {
+        SetScissor({0, 0, -1, -1});
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        return;
+    }
+    for (int i = 0; i < std::min(s.clipRectCount, DrawState3D::kMaxClipRects); ++i) {
+        const auto& r = s.clipRects[static_cast<size_t>(i)];
+        if (r[2] <= 0 || r[3] <= 0) continue;
+        SetScissor(r);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
 }
 
 void GlRenderer::Draw2D(const Vertex2D* vertices, int count, uint32_t texture,

@@ -1,12 +1,13 @@
-// Trimming of billboard quads to the visible part of their picture.
+// Clipping billboards to the visible part of their picture.
 //
 // A sprite picture is often mostly transparent around its shape. Where those
 // texels cannot change the frame (alpha-tested away, or blended by their
-// alpha without writing depth), only the rectangle that holds every texel the
-// sampler can return with alpha above zero needs drawing. The
-// quad is drawn whole, with its original corners and texture coordinates, but
-// clipped to the screen rectangle around that part: every pixel drawn gets
-// exactly the values it got before, and the rasteriser fills fewer pixels.
+// alpha without writing depth), only the pixels that can read a texel with
+// alpha above zero need drawing. The quad is drawn whole, with its original
+// corners and texture coordinates, but clipped to screen rectangles around
+// that part (a few bands of pixel rows, each as narrow as the picture rows it
+// shows): every pixel drawn gets exactly the values it got before, and the
+// rasteriser fills fewer pixels.
 #pragma once
 
 #include "engine/Math3D.h"

@@ -158,9 +158,9 @@ public:
     float cameraPos[3] = {0, 0, 0};
     int trianglesThisFrame = 0;
     int meshesRenderedThisFrame = 0;
-    // Billboards whose transparent border cannot change the frame are drawn
-    // as the smaller quad around the visible part of their picture (same
-    // picture, fewer pixels to fill). Off only to compare.
+    // Billboards whose transparent texels cannot change the frame are
+    // clipped to the screen bands where their picture can show (same pixels,
+    // fewer of them to fill; see BillboardTrim.h). Off only to compare.
     bool trimBillboards = true;
 
 private:
@@ -296,8 +296,8 @@ public:
     int renderCount = 0;
 
 private:
-    // Shrinks a billboard's quad to the visible part of its picture when the
-    // rest cannot show; false when it must be drawn whole.
+    // Clips a billboard to the screen bands where its picture can show when
+    // the rest cannot change the frame; false when it must be drawn whole.
     bool Trim(const Engine::TextureEntry& tex, DrawState3D& state) const;
 
     Engine& engine_;

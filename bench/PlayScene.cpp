@@ -233,6 +233,9 @@ PlayScene::PlayScene(tv::Engine& engine, const std::string& dir)
                                              0, false);
         m->SetBlendingMode(2);
         m->SetAlphaTest(true, 1, true);
+        // Scenery pictures are nudged down a little, as the levels do.
+        m->EnableTextureShift(true, true);
+        m->SetTextureShift(-1, 0, name == std::string("bush") ? 0.04f : 0.0025f, 0, 0);
         slots_.push_back(m);
     }
     hero_ = scene_.CreateBillboard(globals_.GetTex("hero"), "head", 0, 0, 0, 3.5f, 3.5f, 0, 1, 1, 0, true);

@@ -63,14 +63,24 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Both frames alternately, so that both see the same machine load.
+// The empty frame and the play frame drawn alternately, so that both see the
+// same machine load. The play frame is drawn twice an iteration, once without
+// the engine's picture-preserving shortcuts (sprites clipped to the visible
+// part of their picture, the sky drawn late where the terrain leaves room)
+// and once with them: "ratio" is the engine as the
+// game runs it, "ratio_plain" the same frame without the shortcuts.
 void BM_PlayToEmptyRatio(benchmark::State& state) {
     Fixture& f = Shared();
-    double empty = 0, play = 0;
+    double empty = 0, play = 0, plain = 0;
     float t = 0;
     for (auto _ : state) {
         t += 16;
         empty += TimeFrame([&] { f.scene->DrawEmptyFrame(); });
+        f.engine->trimBillboards = false;
+        f.engine->renderer().SetDeferBackground(false);
+        plain += TimeFrame([&] { f.scene->DrawFrame(t); });
+        f.engine->trimBillboards = true;
+        f.engine->renderer().SetDeferBackground(true);
         const double p = TimeFrame([&] { f.scene->DrawFrame(t); });
         play += p;
         state.SetIterationTime(p / 1000.0);
@@ -78,7 +88,9 @@ void BM_PlayToEmptyRatio(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["empty_ms"] = empty / n;
     state.counters["play_ms"] = play / n;
+    state.counters["plain_ms"] = plain / n;
     state.counters["ratio"] = empty > 0 ? play / empty : 0;
+    state.counters["ratio_plain"] = empty > 0 ? plain / empty : 0;
 }
 BENCHMARK(BM_PlayToEmptyRatio)->UseManualTime()->Unit(benchmark::kMillisecond);
 

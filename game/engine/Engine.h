@@ -17,6 +17,7 @@
 //   "no texture": 2D draws with it draw nothing, a mesh with it is untextured.
 #pragma once
 
+#include "engine/BillboardTrim.h"
 #include "engine/Renderer.h"
 
 #include <cstdint>
@@ -134,6 +135,8 @@ public:
         int width = 0, height = 0;
         uint32_t handle = 0;
         bool opaque = false;   // every texel has alpha 255
+        TexelBox visible;      // texels with alpha above zero
+        RowSpans visibleRows;  // the same, row by row (empty when opaque)
     };
     struct MaterialEntry {
         std::string name;
@@ -155,6 +158,10 @@ public:
     float cameraPos[3] = {0, 0, 0};
     int trianglesThisFrame = 0;
     int meshesRenderedThisFrame = 0;
+    // Billboards whose transparent texels cannot change the frame are
+    // clipped to the screen bands where their picture can show (same pixels,
+    // fewer of them to fill; see BillboardTrim.h). Off only to compare.
+    bool trimBillboards = true;
 
 private:
     double NowMs();
@@ -289,10 +296,16 @@ public:
     int renderCount = 0;
 
 private:
+    // Clips a billboard to the screen bands where its picture can show when
+    // the rest cannot change the frame; false when it must be drawn whole.
+    bool Trim(const Engine::TextureEntry& tex, DrawState3D& state) const;
+
     Engine& engine_;
     std::string name_;
     uint32_t geometry_ = 0;
     int triangles_ = 0;
+    bool isBillboard_ = false;
+    float quad_[4] = {0, 0, 0, 0};   // billboard corners x0, y0, x1, y1
 };
 
 class Scene {

@@ -59,6 +59,17 @@ struct DrawState3D {
     bool depthWrite = true;
     bool depthTest = true;
     bool fog = false;
+    // A background layer (sky) drawn before the scene without depth: the
+    // backend may draw it later, under the first opaque layer that follows,
+    // where that layer leaves pixels uncovered, as long as the frame ends up
+    // the same.
+    bool background = false;
+    // When clipRectCount > 0, only pixels inside these rectangles of the
+    // frame (x, y from the bottom left, width, height) are drawn; the
+    // rectangles do not overlap, so no pixel is drawn twice.
+    static constexpr int kMaxClipRects = 4;
+    std::array<std::array<int, 4>, kMaxClipRects> clipRects{};
+    int clipRectCount = 0;
 };
 
 struct FogParams {
@@ -125,6 +136,9 @@ public:
     virtual void SetViewProjection(const std::array<float, 16>& view,
                                    const std::array<float, 16>& projection) = 0;
     virtual void SetFog(const FogParams& fog) = 0;
+    // Whether background layers may be drawn late (see DrawState3D::background);
+    // on by default, off only to compare.
+    virtual void SetDeferBackground(bool) {}
     virtual void DrawGeometry(uint32_t geometry, const DrawState3D& state) = 0;
 
     // 2D, in window pixels. Triangles, three vertices each.

@@ -82,6 +82,60 @@ void Mesh::MakeBillboard(int textureId, float width, float height, bool centred)
     if (geometry_) engine_.renderer().DestroyGeometry(geometry_);
     geometry_ = engine_.renderer().CreateGeometry(v, idx);
     triangles_ = 2;
+    isBillboard_ = true;
+    quad_[0] = x0;
+    quad_[1] = y0;
+    quad_[2] = x1;
+    quad_[3] = y1;
+}
+
+bool Mesh::Trim(const Engine::TextureEntry& tex, DrawState3D& s) const {
+    // The border texels have alpha 0: they change nothing where the alpha
+    // test discards them, or where they are blended by their alpha without
+    // writing depth.
+    const bool discarded = s.alphaTest && s.alphaRef > 0;
+    const bool blendedAway = s.blend.enabled && s.blend.src == 5 &&
+                             (s.blend.dst == 6 || s.blend.dst == 2) && !s.depthWrite;
+    if (!discarded && !blendedAway) return false;
+    if (tex.visible.empty() || tex.width <= 0 || tex.height <= 0) return false;
+    if (tex.visible.x0 == 0 && tex.visible.y0 == 0 && tex.visible.x1 == tex.width &&
+        tex.visible.y1 == tex.height)
+        return false;
+    int w = 0, h = 0, d = 0;
+    engine_.GetVideoMode(w, h, d);
+    // Where the quad's corners land decides the mip level the sampler may
+    // read, and so how far the filtered picture spreads.
+    const Mat4 mvp = Multiply(engine_.projection, Multiply(engine_.view, s.model));
+    const float corners[4][2] = {
+        {quad_[0], quad_[1]}, {quad_[2], quad_[1]}, {quad_[2], quad_[3]}, {quad_[0], quad_[3]}};
+    float clip[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int r = 0; r < 4; ++r)
+            clip[i][r] = mvp[r] * corners[i][0] + mvp[4 + r] * corners[i][1] + mvp[12 + r];
+    const int level = CoarsestLevel(clip, tex.width, tex.height, w, h);
+    if (level < 0) return false;
+    // The part of the picture that can show, and where it lies on the quad
+    // (a texture shift moves it; sprites clamp at the picture's edges).
+    const UvRect part = ShiftedPart(VisibleUv(tex.visible, tex.width, tex.height, level),
+                                    s.uvOffsetU, s.uvOffsetV);
+    if (part.u0 <= 0 && part.v0 <= 0 && part.u1 >= 1 && part.v1 >= 1) return false;
+    const std::array<int, 4> rect = ScreenRect(mvp, quad_[0], quad_[1], quad_[2], quad_[3], part, w, h);
+    if (rect[2] < 0) return false;
+    // In bands of pixel rows, each as narrow as the picture rows it shows.
+    s.clipRectCount = ClipBands(mvp, quad_[0], quad_[1], quad_[2], quad_[3], s.uvOffsetU,
+                                s.uvOffsetV, tex.visibleRows, tex.width, tex.height, level, rect,
+                                w, h, s.clipRects);
+    if (s.clipRectCount == 0 && rect[2] > 0 && rect[3] > 0) {
+        if (rect[0] == 0 && rect[1] == 0 && rect[2] == w && rect[3] == h) return false;
+        s.clipRects[0] = rect;
+        s.clipRectCount = 1;
+    }
+    if (s.clipRectCount == 0) {
+        // Nothing of the picture can show: an empty rectangle draws nothing.
+        s.clipRects[0] = {0, 0, 0, 0};
+        s.clipRectCount = 1;
+    }
+    return true;
 }
 
 void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, float z2,
@@ -163,8 +217,10 @@ void Mesh::Render() {
         // Drawn first and behind everything: depth would only cost time.
         state.depthTest = false;
         state.depthWrite = false;
+        state.background = true;
     }
     state.fog = engine_.fog.enabled && !isSky;
+    if (isBillboard_ && known && state.clampUv && engine_.trimBillboards) Trim(tex->second, state);
     engine_.renderer().DrawGeometry(geometry_, state);
     engine_.trianglesThisFrame += triangles_;
     ++engine_.meshesRenderedThisFrame;

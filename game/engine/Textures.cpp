@@ -43,6 +43,9 @@ int TextureFactory::LoadTexture(const std::string& path, const std::string& name
             entry.opaque = false;
             break;
         }
+    entry.visible = VisibleTexels(image.rgba.data(), image.width, image.height);
+    if (!entry.opaque)
+        entry.visibleRows = VisibleRowSpans(image.rgba.data(), image.width, image.height);
     entry.handle = engine_.renderer().CreateTexture(image.width, image.height, image.rgba.data());
     const int id = engine_.nextTextureId++;
     engine_.textures[id] = entry;

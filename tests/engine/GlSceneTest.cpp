@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace enginetest;
 
@@ -51,5 +53,51 @@ TEST(GlScene, SkyFillsTheBackgroundForEveryCameraPosition) {
         for (size_t i = 0; i < rgba.size(); i += 4)
             if (rgba[i] + rgba[i + 1] + rgba[i + 2] < 20) ++black;
         EXPECT_EQ(black, 0) << "camera " << cam[0] << ", " << cam[1];
+    }
+}
+
+// The speed-ups of the GL frame (sprites clipped to the visible part of their
+// picture, the sky drawn after the terrain where the terrain leaves room)
+// must not change a pixel: the same frames drawn with them on and
+// off, from several cameras and at several sizes, compared pixel by pixel.
+TEST(GlScene, FastDrawingGivesTheSamePicture) {
+    using playscene::PlayScene;
+    TempDir dir;
+    const int sizes[][2] = {{640, 512}, {320, 200}};
+    const float cameras[][3] = {{20, 4, 1000}, {35, 10, 5000}, {5, -2, 20000}};
+    // The whole frame, and frames where no opaque layer follows the sky (it
+    // must then be drawn before what follows, as given). The water's drift
+    // goes on from frame to frame: it is left out.
+    const int partSets[] = {PlayScene::kSky | PlayScene::kTerrain | PlayScene::kObjects,
+                            PlayScene::kSky | PlayScene::kObjects, PlayScene::kSky};
+    for (const auto& size : sizes) {
+        tv::Engine engine(tv::BackendKind::Gl);
+        ASSERT_TRUE(engine.InitWindowed(size[0], size[1], true));
+        PlayScene scene(engine, dir.path().string());
+        for (const int parts : partSets)
+            for (const auto& cam : cameras) {
+                scene.SetParts(parts);
+                std::vector<uint8_t> slow, fast;
+                int w = 0, h = 0;
+                engine.trimBillboards = false;
+                engine.renderer().SetDeferBackground(false);
+                scene.DrawFrame(cam[2], cam[0], cam[1]);
+                ASSERT_TRUE(engine.renderer().ReadPixels(slow, w, h));
+                engine.trimBillboards = true;
+                engine.renderer().SetDeferBackground(true);
+                scene.DrawFrame(cam[2], cam[0], cam[1]);
+                ASSERT_TRUE(engine.renderer().ReadPixels(fast, w, h));
+                ASSERT_EQ(slow.size(), fast.size());
+                size_t differing = 0, first = slow.size();
+                for (size_t i = 0; i < slow.size(); i += 4)
+                    if (std::memcmp(&slow[i], &fast[i], 4) != 0) {
+                        ++differing;
+                        first = std::min(first, i / 4);
+                    }
+                EXPECT_EQ(differing, 0u)
+                    << size[0] << "x" << size[1] << ", parts " << parts << ", camera " << cam[0]
+                    << ", " << cam[1] << ": first at x " << first % size_t(w) << " y "
+                    << first / size_t(w);
+            }
     }
 }

@@ -248,6 +248,10 @@ public:
         ++fogSerial_;
     }
     void DrawGeometry(uint32_t geometry, const DrawState3D& state) override;
+    void SetDeferBackground(bool on) override {
+        deferBackground_ = on;
+        if (!on) ReleaseHeld();
+    }
     void Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
                 const BlendState& blend) override;
 
@@ -273,7 +277,13 @@ private:
     void BindTexture(int unit, GLuint texture);
     void ApplyBlend(const BlendState& blend);
     void SetDepth(bool test, bool write);
+    void SetScissor(const std::array<int, 4>& rect);
     void AccumulateMotion(int x, int y);
+    void DrawNow(uint32_t geometry, const DrawState3D& state);
+    void Hold(uint32_t geometry, const DrawState3D& state);
+    void DrawHeld(bool foregroundDepthOnly);
+    void ReleaseHeld();
+    void DrawOverBackground(uint32_t geometry, const DrawState3D& state);
 
     // Window.
     bool videoInit_ = false;
@@ -315,6 +325,22 @@ private:
     int blendSrc_ = -1, blendDst_ = -1;
     bool depthTest_ = false, depthWrite_ = true;
     bool sampler2DBound_ = false;
+    bool scissorOn_ = false;
+    std::array<int, 4> scissorRect_{0, 0, -1, -1};
+
+    // The background held back after Clear (see DrawGeometry), each draw with
+    // the camera and fog it was given with.
+    struct HeldDraw {
+        uint32_t geometry;
+        DrawState3D state;
+        FogParams fog;
+        std::array<float, 16> view, projection;
+    };
+    enum class BackgroundPhase { Open, Holding, Closed };
+    bool deferBackground_ = true;
+    BackgroundPhase phase_ = BackgroundPhase::Closed;
+    std::vector<HeldDraw> held_;
+    bool heldForeground_ = false;
 
     std::array<float, 16> view_{}, projection_{};
     uint32_t viewSerial_ = 1;
@@ -520,16 +546,17 @@ bool GlRenderer::MakeFrameTarget() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &frameDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &frameBuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColour_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              frameDepth_);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return complete;
 }
 
@@ -560,6 +587,10 @@ void GlRenderer::Close() {
     activeUnit_ = 0;
     blendSrc_ = blendDst_ = -1;
     sampler2DBound_ = false;
+    held_.clear();
+    phase_ = BackgroundPhase::Closed;
+    scissorOn_ = false;
+    scissorRect_ = {0, 0, -1, -1};
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -692,6 +723,7 @@ uint32_t GlRenderer::CreateCompressedTexture(CompressedFormat format, int width,
 
 void GlRenderer::DestroyTexture(uint32_t handle) {
     if (!context_ || !handle) return;
+    ReleaseHeld();
     Flush2D();
     const GLuint tex = handle;
     for (GLuint& b : boundTexture_)
@@ -744,6 +776,7 @@ void GlRenderer::UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& ve
     if (!context_ || handle == 0 || handle > geometry_.size()) return;
     Geometry& g = geometry_[handle - 1];
     if (!g.vao) return;
+    ReleaseHeld();
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex3D));
     if (vertices.size() == g.vertexCount)
@@ -757,6 +790,7 @@ void GlRenderer::DestroyGeometry(uint32_t handle) {
     if (!context_ || handle == 0 || handle > geometry_.size()) return;
     Geometry& g = geometry_[handle - 1];
     if (!g.vao) return;
+    ReleaseHeld();
     if (boundVao_ == g.vao) {
         glBindVertexArray(0);
         boundVao_ = 0;
@@ -812,20 +846,43 @@ void GlRenderer::SetDepth(bool test, bool write) {
     }
 }
 
+// Sprites are clipped to the part of the frame where their picture can show;
+// everything else draws unclipped.
+void GlRenderer::SetScissor(const std::array<int, 4>& rect) {
+    const bool on = rect[2] >= 0;
+    if (on != scissorOn_) {
+        if (on)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = on;
+    }
+    if (on && rect != scissorRect_) {
+        glScissor(rect[0], rect[1], rect[2], std::max(0, rect[3]));
+        scissorRect_ = rect;
+    }
+}
+
 void GlRenderer::Clear(float r, float g, float b, float a) {
     drawCalls_ = 0;
     if (!context_) return;
     batch_.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glViewport(0, 0, width_, height_);
+    SetScissor({0, 0, -1, -1});
     SetDepth(depthTest_, true);
     glClearColor(r, g, b, a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    held_.clear();
+    heldForeground_ = false;
+    phase_ = deferBackground_ ? BackgroundPhase::Open : BackgroundPhase::Closed;
 }
 
 void GlRenderer::Present() {
     if (!context_) return;
+    ReleaseHeld();
     Flush2D();
+    SetScissor({0, 0, -1, -1});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     int dw = width_, dh = height_;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -854,11 +911,94 @@ void GlRenderer::Present() {
     glViewport(0, 0, width_, height_);
 }
 
+// The sky is drawn first and covers the whole frame, yet most of it ends up
+// under the terrain drawn next: on a software rasteriser that hidden half
+// costs as much as a whole layer. So a background draw right after Clear is
+// held back, together with at most one draw over it (the sun), until the
+// first opaque draw (the terrain). That one is drawn first and marks its
+// pixels in the stencil buffer; the held draws follow where it left pixels
+// unmarked. The depth of the held draw over the background is laid down
+// first, so the opaque draw is hidden behind it exactly where it was. Any
+// other sequence draws the held draws in their order, unchanged.
 void GlRenderer::DrawGeometry(uint32_t handle, const DrawState3D& s) {
     ++drawCalls_;
     if (!context_ || handle == 0 || handle > geometry_.size()) return;
     const Geometry& g = geometry_[handle - 1];
     if (!g.vao || g.indexCount == 0) return;
+    if (phase_ == BackgroundPhase::Open) {
+        if (s.background) {
+            phase_ = BackgroundPhase::Holding;
+            Hold(handle, s);
+            return;
+        }
+        phase_ = BackgroundPhase::Closed;
+    } else if (phase_ == BackgroundPhase::Holding) {
+        if (!s.blend.enabled) {
+            DrawOverBackground(handle, s);
+            return;
+        }
+        if (!heldForeground_) {
+            // More background, or the one draw over it.
+            heldForeground_ = !s.background;
+            Hold(handle, s);
+            return;
+        }
+        ReleaseHeld();
+    }
+    DrawNow(handle, s);
+}
+
+void GlRenderer::Hold(uint32_t handle, const DrawState3D& s) {
+    held_.push_back({handle, s, fog_, view_, projection_});
+}
+
+void GlRenderer::DrawHeld(bool foregroundDepthOnly) {
+    const FogParams fog = fog_;
+    const std::array<float, 16> view = view_, projection = projection_;
+    for (const HeldDraw& d : held_) {
+        if (foregroundDepthOnly && (d.state.background || !d.state.depthWrite)) continue;
+        fog_ = d.fog;
+        view_ = d.view;
+        projection_ = d.projection;
+        ++fogSerial_;
+        ++viewSerial_;
+        DrawNow(d.geometry, d.state);
+    }
+    fog_ = fog;
+    view_ = view;
+    projection_ = projection;
+    ++fogSerial_;
+    ++viewSerial_;
+}
+
+void GlRenderer::ReleaseHeld() {
+    if (phase_ == BackgroundPhase::Open) phase_ = BackgroundPhase::Closed;
+    if (phase_ != BackgroundPhase::Holding) return;
+    phase_ = BackgroundPhase::Closed;
+    DrawHeld(false);
+    held_.clear();
+}
+
+void GlRenderer::DrawOverBackground(uint32_t handle, const DrawState3D& s) {
+    phase_ = BackgroundPhase::Closed;
+    if (heldForeground_) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        DrawHeld(true);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    DrawNow(handle, s);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    DrawHeld(false);
+    glDisable(GL_STENCIL_TEST);
+    held_.clear();
+}
+
+void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
+    const Geometry& g = geometry_[handle - 1];
     Flush2D();
     const int detail = s.texture1 ? 1 : 0;
     const int fog = s.fog && fog_.enabled ? 1 : 0;
@@ -913,13 +1053,24 @@ void GlRenderer::DrawGeometry(uint32_t handle, const DrawState3D& s) {
         glBindVertexArray(g.vao);
         boundVao_ = g.vao;
     }
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (s.clipRectCount <= 0) {
+        SetScissor({0, 0, -1, -1});
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        return;
+    }
+    for (int i = 0; i < std::min(s.clipRectCount, DrawState3D::kMaxClipRects); ++i) {
+        const auto& r = s.clipRects[static_cast<size_t>(i)];
+        if (r[2] <= 0 || r[3] <= 0) continue;
+        SetScissor(r);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
 }
 
 void GlRenderer::Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
                         const BlendState& blend) {
     ++drawCalls_;
     if (!context_ || count <= 0 || !vertices) return;
+    ReleaseHeld();
     const GLuint tex = texture ? texture : whiteTexture_;
     if (!batch_.empty() &&
         (tex != batchTexture_ || blend.enabled != batchBlend_.enabled ||
@@ -957,6 +1108,7 @@ void GlRenderer::Flush2D() {
     }
     ApplyBlend(batchBlend_);
     SetDepth(false, depthWrite_);
+    SetScissor({0, 0, -1, -1});
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
     batch_.clear();
 }
@@ -1033,6 +1185,7 @@ void GlRenderer::WarpMouse(int x, int y) {
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!context_) return false;
+    ReleaseHeld();
     Flush2D();
     width = width_;
     height = height_;

@@ -655,7 +655,7 @@ void BuildSky(Context& ctx) {
         cairo_t* cr = c.cr();
         Rng rng(77);
         for (int i = 0; i < 3; ++i) {
-            const double x = 17 + i * 33 + rng.range(-4, 4), y = rng.range(12, 17);
+            const double x = 17 + i * 33 + rng.range(-4, 4), y = rng.range(25, 29);
             const double w = rng.range(15, 21), h = rng.range(8, 10);
             for (double shift : {-100.0, 0.0, 100.0}) {
                 cairo_save(cr);

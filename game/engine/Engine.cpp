@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/Names.h"
 
 #include "engine/Image.h"
 
@@ -12,14 +13,6 @@
 #include <thread>
 
 namespace tv {
-
-namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-}  // namespace
 
 Engine::Engine(BackendKind backend)
     : Engine(backend == BackendKind::Gl ? CreateGlRenderer() : CreateHeadlessRenderer()) {
@@ -198,12 +191,12 @@ bool Engine::SaveScreenshot(const std::string& pngPath) {
 // ---------------------------------------------------------------------------
 
 int Globals::GetTex(const std::string& name) const {
-    auto it = engine_.textureIdsByName.find(Lower(name));
+    auto it = engine_.textureIdsByName.find(NameKey(name));
     return it == engine_.textureIdsByName.end() ? 0 : it->second;
 }
 
 int Globals::GetMat(const std::string& name) const {
-    auto it = engine_.materialIdsByName.find(Lower(name));
+    auto it = engine_.materialIdsByName.find(NameKey(name));
     return it == engine_.materialIdsByName.end() ? 0 : it->second;
 }
 

@@ -1,18 +1,11 @@
 #include "engine/Engine.h"
 #include "engine/Math3D.h"
+#include "engine/Names.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tv {
-
-namespace {
-std::array<float, 4> Unpack(int32_t colour) {
-    const auto c = static_cast<uint32_t>(colour);
-    return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
-            ((c >> 24) & 255) / 255.0f};
-}
-}  // namespace
 
 Mesh::Mesh(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
     engine_.liveMeshes.push_back(this);
@@ -185,7 +178,7 @@ void Mesh::Render() {
     if (!geometry_) return;
     DrawState3D state;
     state.model = ModelMatrix(pos, rot, scale);
-    state.tint = Unpack(colour);
+    state.tint = UnpackColour(colour);
     auto tex = engine_.textures.find(texture);
     const bool known = tex != engine_.textures.end();
     state.texture0 = known ? tex->second.handle : 0;

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/FilePath.h"
 #include "engine/Math3D.h"
+#include "engine/Names.h"
 
 #include <tinyxml2.h>
 
@@ -14,23 +15,13 @@ struct Rgba {
     float r, g, b, a;
 };
 Rgba Unpack(int32_t colour) {
-    const auto c = static_cast<uint32_t>(colour);
-    return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
-            ((c >> 24) & 255) / 255.0f};
+    const auto c = UnpackColour(colour);
+    return {c[0], c[1], c[2], c[3]};
 }
 Vertex2D V(float x, float y, float u, float v, Rgba c) { return {x, y, u, v, c.r, c.g, c.b, c.a}; }
 uint32_t Handle(Engine& engine, int id) {
     auto it = engine.textures.find(id);
     return it == engine.textures.end() ? 0 : it->second.handle;
-}
-// Decodes one UTF-8 code point starting at i; advances i.
-uint32_t NextCodepoint(const std::string& s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : 0;
-    uint32_t cp = c & (0x3F >> extra);
-    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    return cp;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // atlas texture and drawn as textured 2D quads.
 #include "engine/Engine.h"
 #include "engine/FilePath.h"
+#include "engine/Names.h"
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
@@ -36,14 +37,6 @@ std::vector<std::string> FontCandidates(const std::string& face, bool bold) {
     return list;
 }
 
-uint32_t NextCodepoint(const std::string& s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : 0;
-    uint32_t cp = c & (0x3F >> extra);
-    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    return cp;
-}
 
 }  // namespace
 

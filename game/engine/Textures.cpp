@@ -1,18 +1,11 @@
 #include "engine/Engine.h"
+#include "engine/Names.h"
 #include "engine/FilePath.h"
 #include "engine/Image.h"
 
 #include <algorithm>
 
 namespace tv {
-
-namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-}  // namespace
 
 int TextureFactory::LoadTexture(const std::string& path, const std::string& name, int, int,
                                 int32_t colourKey, int, int) {
@@ -29,7 +22,7 @@ int TextureFactory::LoadTexture(const std::string& path, const std::string& name
     }
     ApplyColourKey(image, colourKey);
 
-    const std::string key = Lower(name);
+    const std::string key = NameKey(name);
     auto existing = engine_.textureIdsByName.find(key);
     if (existing != engine_.textureIdsByName.end()) DeleteTexture(existing->second);
 
@@ -57,7 +50,7 @@ void TextureFactory::DeleteTexture(int id) {
     auto it = engine_.textures.find(id);
     if (it == engine_.textures.end()) return;
     if (it->second.handle) engine_.renderer().DestroyTexture(it->second.handle);
-    auto byName = engine_.textureIdsByName.find(Lower(it->second.name));
+    auto byName = engine_.textureIdsByName.find(NameKey(it->second.name));
     if (byName != engine_.textureIdsByName.end() && byName->second == id)
         engine_.textureIdsByName.erase(byName);
     engine_.textures.erase(it);
@@ -91,7 +84,7 @@ int TextureFactory::TextureHeight(int id) const {
 // ---------------------------------------------------------------------------
 
 int MaterialFactory::CreateMaterial(const std::string& name) {
-    const std::string key = Lower(name);
+    const std::string key = NameKey(name);
     auto existing = engine_.materialIdsByName.find(key);
     if (existing != engine_.materialIdsByName.end()) return existing->second;
     const int id = engine_.nextMaterialId++;

@@ -1,0 +1,36 @@
+// Small helpers shared by the facade's units.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+namespace tv {
+
+// Registry key of a texture or material name: letter case is ignored.
+inline std::string NameKey(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+// Red, green, blue and alpha (0..1) of a packed colour.
+inline std::array<float, 4> UnpackColour(int32_t colour) {
+    const auto c = static_cast<uint32_t>(colour);
+    return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
+            ((c >> 24) & 255) / 255.0f};
+}
+
+// Decodes one UTF-8 code point starting at i; advances i past it.
+inline uint32_t NextCodepoint(const std::string& s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : 0;
+    uint32_t cp = c & (0x3F >> extra);
+    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+}  // namespace tv

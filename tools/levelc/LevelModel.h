@@ -33,7 +33,7 @@ struct Lake {
     float rim = 8;          // width of the shore slope around it
 };
 
-struct TerrainSpec {
+struct TerrainPlan {
     std::vector<std::pair<float, float>> walk;   // (x, y) at the hero's depth
     std::vector<std::pair<float, float>> back;   // (x, y) of the far hills at z1
     float frontDrop = 6;                         // ground at z0 lies this much below the walk
@@ -46,19 +46,19 @@ struct TerrainSpec {
 
 class Terrain {
 public:
-    void Build(const TerrainSpec& spec);
+    void Build(const TerrainPlan& plan);
     // Height as the engine computes it: bilinear between the samples, the
     // nearest edge sample outside the grid.
     float Height(float x, float z) const;
     float Walk(float x) const;   // the smooth walking line the grid was made from
-    const TerrainSpec& Spec() const { return spec_; }
+    const TerrainPlan& Plan() const { return plan_; }
     uint32_t Cols() const { return cols_; }
     uint32_t Rows() const { return rows_; }
     const std::vector<float>& Samples() const { return samples_; }
 
 private:
     float Shape(float x, float z) const;
-    TerrainSpec spec_;
+    TerrainPlan plan_;
     uint32_t cols_ = 0, rows_ = 0;
     std::vector<float> samples_;
 };
@@ -105,7 +105,7 @@ struct Popup {
 struct Level {
     int number = 0;
     std::vector<std::pair<std::string, std::string>> info;   // info.rdi keys in order
-    TerrainSpec terrainSpec;
+    TerrainPlan terrainSpec;
     Terrain terrain;
     std::vector<Object> objects;
     std::vector<Box> boxes;

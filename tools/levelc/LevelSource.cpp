@@ -273,7 +273,7 @@ private:
     }
 
     void Terrain(const Line& l) {
-        TerrainSpec& t = level_.terrainSpec;
+        TerrainPlan& t = level_.terrainSpec;
         const std::string& c = l.words[0];
         if (c == "walk" || c == "back") {
             if ((l.words.size() - 1) % 2 != 0) {

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         const double altitude = heroY - std::max(ground, water ? waterY : -1e9);
         Camera cam{std::clamp(heroX + 7, minX + 7, maxX - 7), std::min(19.0, heroY - altitude / 2 + 2)};
         std::vector<Drawable> items;
-        for (double z = level.terrain.Spec().z1; z >= -4; z -= 2) items.push_back({z, 0, "", 0, 0, 0, 0, false, false});
+        for (double z = level.terrain.Plan().z1; z >= -4; z -= 2) items.push_back({z, 0, "", 0, 0, 0, 0, false, false});
         for (const auto& o : level.objects) {
             const double w = std::clamp(0.87 * o.z, 12.0, 50.0);
             if (!(cam.x - w < o.x && o.x < cam.x + w)) continue;

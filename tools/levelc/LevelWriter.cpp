@@ -112,7 +112,7 @@ std::vector<uint8_t> CollisionImage(const Level& level) {
 }
 
 std::vector<uint8_t> TerrainImage(const Terrain& terrain) {
-    const TerrainSpec& s = terrain.Spec();
+    const TerrainPlan& s = terrain.Plan();
     std::vector<uint8_t> image(28 + 4 * terrain.Samples().size());
     std::memcpy(image.data(), "RDL1", 4);
     Put(image, 4, terrain.Cols());

@@ -50,7 +50,7 @@ void ObjectSize(const Object& o, double& w, double& h) {
 // Top view of the terrain: x to the right, depth upwards, colour by height,
 // water blue, the hero's line red.
 bool WriteTopView(const Level& level, const std::string& file, std::string& error) {
-    const TerrainSpec& s = level.terrain.Spec();
+    const TerrainPlan& s = level.terrain.Plan();
     const double px = 2;
     const int width = static_cast<int>((s.x1 - s.x0) * px);
     const int height = static_cast<int>((s.z1 - s.z0) * px);

@@ -34,23 +34,23 @@ float Smooth(float t) {
 
 }  // namespace
 
-float Terrain::Walk(float x) const { return Profile(spec_.walk, x); }
+float Terrain::Walk(float x) const { return Profile(plan_.walk, x); }
 
 float Terrain::Shape(float x, float z) const {
     const float w = Walk(x);
     float h = w;
-    if (z < spec_.flatZ0) {
-        const float t = (spec_.flatZ0 - z) / std::max(1.0f, spec_.flatZ0 - spec_.z0);
-        const float bumps = spec_.roughness * 0.6f * std::sin(x * 0.11f + 1.3f) * std::sin(z * 0.37f);
-        h = w - spec_.frontDrop * Smooth(t) + bumps * Smooth(t);
-    } else if (z > spec_.flatZ1) {
-        const float t = (z - spec_.flatZ1) / std::max(1.0f, spec_.z1 - spec_.flatZ1);
-        const float far = spec_.back.empty() ? w : Profile(spec_.back, x);
-        const float bumps = spec_.roughness *
+    if (z < plan_.flatZ0) {
+        const float t = (plan_.flatZ0 - z) / std::max(1.0f, plan_.flatZ0 - plan_.z0);
+        const float bumps = plan_.roughness * 0.6f * std::sin(x * 0.11f + 1.3f) * std::sin(z * 0.37f);
+        h = w - plan_.frontDrop * Smooth(t) + bumps * Smooth(t);
+    } else if (z > plan_.flatZ1) {
+        const float t = (z - plan_.flatZ1) / std::max(1.0f, plan_.z1 - plan_.flatZ1);
+        const float far = plan_.back.empty() ? w : Profile(plan_.back, x);
+        const float bumps = plan_.roughness *
                             (1.2f * std::sin(x * 0.09f + z * 0.05f) + 0.8f * std::sin(x * 0.23f - z * 0.17f));
         h = w + (far - w) * Smooth(t) + bumps * Smooth(t * 3);
     }
-    for (const Lake& lake : spec_.lakes) {
+    for (const Lake& lake : plan_.lakes) {
         // An oval basin filling the rectangle, with a wavy shore.
         const float cx = (lake.x0 + lake.x1) / 2, cz = (lake.z0 + lake.z1) / 2;
         const float rx = std::max(1.0f, (lake.x1 - lake.x0) / 2), rz = std::max(1.0f, (lake.z1 - lake.z0) / 2);
@@ -64,20 +64,20 @@ float Terrain::Shape(float x, float z) const {
     return h;
 }
 
-void Terrain::Build(const TerrainSpec& spec) {
-    spec_ = spec;
-    cols_ = static_cast<uint32_t>(std::lround((spec.x1 - spec.x0) / spec.dx)) + 1;
-    rows_ = static_cast<uint32_t>(std::lround((spec.z1 - spec.z0) / spec.dz)) + 1;
+void Terrain::Build(const TerrainPlan& plan) {
+    plan_ = plan;
+    cols_ = static_cast<uint32_t>(std::lround((plan.x1 - plan.x0) / plan.dx)) + 1;
+    rows_ = static_cast<uint32_t>(std::lround((plan.z1 - plan.z0) / plan.dz)) + 1;
     samples_.assign(static_cast<size_t>(cols_) * rows_, 0.0f);
     for (uint32_t r = 0; r < rows_; ++r)
         for (uint32_t c = 0; c < cols_; ++c)
-            samples_[r * cols_ + c] = Shape(spec.x0 + c * spec.dx, spec.z0 + r * spec.dz);
+            samples_[r * cols_ + c] = Shape(plan.x0 + c * plan.dx, plan.z0 + r * plan.dz);
 }
 
 float Terrain::Height(float x, float z) const {
     if (cols_ < 2 || rows_ < 2) return 0;
-    float fc = (x - spec_.x0) / spec_.dx;
-    float fr = (z - spec_.z0) / spec_.dz;
+    float fc = (x - plan_.x0) / plan_.dx;
+    float fr = (z - plan_.z0) / plan_.dz;
     fc = std::clamp(fc, 0.0f, static_cast<float>(cols_ - 1));
     fr = std::clamp(fr, 0.0f, static_cast<float>(rows_ - 1));
     const uint32_t c0 = std::min(static_cast<uint32_t>(fc), cols_ - 2);

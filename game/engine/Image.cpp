@@ -177,6 +177,20 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string& error)
         return false;
     }
     const bool hasAlpha = (pfFlags & 0x1) && aMask != 0 && bpp == 4;
+    if (bpp == 4 && rMask == 0x00FF0000u && gMask == 0x0000FF00u && bMask == 0x000000FFu &&
+        (!hasAlpha || aMask == 0xFF000000u)) {
+        // The usual layout (BGRA bytes): a plain swizzle.
+        const size_t n = size_t(width) * height;
+        uint8_t* o = out.rgba.data();
+        for (size_t i = 0; i < n; ++i, px += 4, o += 4) {
+            o[0] = px[2];
+            o[1] = px[1];
+            o[2] = px[0];
+            o[3] = hasAlpha ? px[3] : 255;
+        }
+        out.hadAlpha = hasAlpha;
+        return true;
+    }
     for (size_t i = 0; i < size_t(width) * height; ++i) {
         const uint8_t* p = px + i * bpp;
         const uint32_t pixel = bpp == 4 ? Read32(p) : (uint32_t(p[0]) | uint32_t(p[1]) << 8 |
@@ -223,7 +237,14 @@ bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
         error = path + ": file not found";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        error = path + ": cannot read the file";
+        return false;
+    }
     return LoadImageMemory(bytes.data(), bytes.size(), path, out, error);
 }
 

@@ -797,6 +797,25 @@ void SaveObject(Context& ctx, const std::string& file, double rx, double ry,
 
 }  // namespace
 
+// Far scenery strips are placed side by side with gaps: their sides fade out
+// so that no straight edge shows where one picture ends.
+void FadeSideEdges(cairo_t* cr) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    const double w = cairo_image_surface_get_width(target);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_pattern_t* ramp = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(ramp, 0.0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(ramp, 0.15, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(ramp, 0.85, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(ramp, 1.0, 0, 0, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_source(cr, ramp);
+    cairo_paint(cr);
+    cairo_pattern_destroy(ramp);
+    cairo_restore(cr);
+}
+
 void BuildScenery(Context& ctx) {
     const Object objects[] = {
         {"blok1.dds", 1, 1,
@@ -907,11 +926,13 @@ void BuildScenery(Context& ctx) {
          [](cairo_t* cr, double) {
              cairo_scale(cr, 0.5, 0.5);
              FarMountains(cr);
+             FadeSideEdges(cr);
          }},
         {"las_dal.dds", 2, 1,
          [](cairo_t* cr, double) {
              cairo_scale(cr, 0.5, 0.5);
              FarForest(cr);
+             FadeSideEdges(cr);
          }},
         {"balwan.dds", 0.7, 1,
          [](cairo_t* cr, double h) { DrawSnowman(cr, 50, h, h * 0.96); }},

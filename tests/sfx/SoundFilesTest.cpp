@@ -209,7 +209,7 @@ TEST(SoundFiles, DecodeAudibleUnclippedWithCleanEdgesAndSeamlessLoops) {
         const double seconds = static_cast<double>(d.frames()) / static_cast<double>(d.rate);
         const bool music = d.channels == 2;
         if (music) {
-            EXPECT_EQ(d.rate, 44100);
+            EXPECT_EQ(d.rate, 32000);
         } else {
             EXPECT_EQ(d.channels, 1);
             EXPECT_EQ(d.rate, 22050);

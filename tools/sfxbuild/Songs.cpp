@@ -181,7 +181,7 @@ private:
 
 Song IntroSong() {
     // Eight bars: a misty start over bells that opens into a small fanfare.
-    Builder b(120, 8, 44100, true, 101);
+    Builder b(120, 8, kMusicRate, true, 101);
     b.Chords("C Am F G | C Am F/2 G/2 C");
     b.Pads(Pad(1300), 60, 0.5, 0.55, 0.5);
     b.Pattern(Bell(0.9, 3.5, 1.6), "1.2.3.4.3.2.3.2.", 72, 0.55, 0.32, 0.35, 0.5);
@@ -204,7 +204,7 @@ Song IntroSong() {
 
 Song MenuSong() {
     // Friendly, mid-tempo, F major; a flute over plucked chords.
-    Builder b(108, 16, 44100, true, 102);
+    Builder b(108, 16, kMusicRate, true, 102);
     b.Chords("F C Dm Bb | F C Bb C | Dm Am Bb F | Gm C Bb C7");
     b.Melody(Flute(),
              "C5/4 A4/2 C5/2 F5/6 E5/2 | D5/4 C5/4 G4/8 | A4/4 D5/2 F5/2 E5/4 D5/4 | D5/6 C5/2 Bb4/8 | "
@@ -225,7 +225,7 @@ Song MenuSong() {
 
 Song MeadowSong() {
     // Summer meadow: bright G major, bouncy chip lead and arpeggios.
-    Builder b(132, 16, 44100, true, 103);
+    Builder b(132, 16, kMusicRate, true, 103);
     b.Chords("G D Em C | G D C D | C D G Em | C D G D");
     b.Melody(ChipLead(0.25),
              "D5/2 G5/2 B5/2 G5/2 D5/4 B4/4 | A4/2 D5/2 F#5/2 A5/2 F#5/4 D5/4 | "
@@ -249,7 +249,7 @@ Song MeadowSong() {
 
 Song WinterSong() {
     // Winter: gentle D major waltz-less lullaby in bells, soft pad, sleigh bells.
-    Builder b(92, 12, 44100, true, 104);
+    Builder b(92, 12, kMusicRate, true, 104);
     b.song().roomSize = 0.86;
     b.Chords("D Bm G A | D F#m G A | Bm G Em A7");
     b.Melody(Bell(0.9, 3.5, 1.8),
@@ -271,7 +271,7 @@ Song WinterSong() {
 
 Song StorySong() {
     // Story pages: a harp and a flute telling a tale in A minor.
-    Builder b(84, 12, 44100, true, 105);
+    Builder b(84, 12, kMusicRate, true, 105);
     b.song().roomSize = 0.85;
     b.Chords("Am F C G | Am F G E | F G Em/2 Am/2 E7");
     b.Melody(Flute(),
@@ -289,7 +289,7 @@ Song StorySong() {
 
 Song EndingSong() {
     // Happy ending: a bright C major round with bells and a full beat.
-    Builder b(120, 16, 44100, true, 106);
+    Builder b(120, 16, kMusicRate, true, 106);
     b.Chords("C G Am Em | F C F G | C G Am Em | F C Dm/2 G/2 C");
     b.Melody(ChipLead(0.5),
              "E5/4 G5/4 C6/8 | B5/4 G5/4 D5/8 | C6/4 A5/4 E5/4 A5/4 | G5/6 B5/2 G5/4 E5/4 | "

@@ -2,6 +2,11 @@
 // screens, and the short jingles (extra life, game over, mission end).
 #pragma once
 
+// Music and ambience loops are rendered at 32 kHz: the synthesised pieces have
+// nothing above 16 kHz, and the decoded loops the game keeps in memory are
+// about a third smaller than at 44.1 kHz.
+constexpr double kMusicRate = 32000.0;
+
 #include "Music.h"
 
 namespace sfx {

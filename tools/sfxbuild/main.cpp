@@ -23,7 +23,6 @@ namespace {
 
 using namespace sfx;
 
-constexpr double kMusicRate = 44100.0;
 constexpr double kEffectPeak = 0.75;
 constexpr double kStepPeak = 0.7;
 constexpr double kMusicPeak = 0.55;

@@ -17,6 +17,9 @@ namespace tv {
 Engine::Engine(BackendKind backend)
     : Engine(backend == BackendKind::Gl ? CreateGlRenderer() : CreateHeadlessRenderer()) {
     backend_ = backend;
+    // Clipping sprites to their visible rows only saves pixels; a backend that
+    // draws none would pay for it on every sprite.
+    trimBillboards = backend == BackendKind::Gl;
 }
 
 Engine::Engine(std::unique_ptr<Renderer> renderer)

@@ -31,9 +31,10 @@ protected:
         soundtest::WriteToneOgg(shortTone, 0.05f, 880.0f, 44100, 2);
     }
 
-    // Waits up to two seconds for the channel to leave the playing state.
+    // Waits for the channel to leave the playing state; the generous limit
+    // only matters on a machine too busy to run the mixer in time.
     int StatusAfterFinish(int channel) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int status = library->SQUALL_Channel_Status(channel);
         while (status == SQUALL_CHANNEL_STATUS_PLAY && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

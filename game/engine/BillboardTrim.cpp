@@ -3,28 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace tv {
-
-TexelBox VisibleTexels(const unsigned char* rgba, int width, int height) {
-    TexelBox box{width, height, 0, 0};
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = rgba + static_cast<size_t>(y) * width * 4;
-        int first = -1, last = -1;
-        for (int x = 0; x < width; ++x)
-            if (row[x * 4 + 3] != 0) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        if (first < 0) continue;
-        box.x0 = std::min(box.x0, first);
-        box.x1 = std::max(box.x1, last + 1);
-        box.y0 = std::min(box.y0, y);
-        box.y1 = std::max(box.y1, y + 1);
-    }
-    if (box.empty()) return TexelBox{};
-    return box;
-}
 
 RowSpans VisibleRowSpans(const unsigned char* rgba, int width, int height) {
     RowSpans rows(static_cast<size_t>(std::max(0, height)), std::array<int, 2>{0, 0});
@@ -39,6 +20,24 @@ RowSpans VisibleRowSpans(const unsigned char* rgba, int width, int height) {
         if (first >= 0) rows[static_cast<size_t>(y)] = {first, last + 1};
     }
     return rows;
+}
+
+TexelBox BoxOfRows(const RowSpans& rows) {
+    TexelBox box{INT32_MAX, INT32_MAX, 0, 0};
+    for (size_t y = 0; y < rows.size(); ++y) {
+        const auto& span = rows[y];
+        if (span[1] <= span[0]) continue;
+        box.x0 = std::min(box.x0, span[0]);
+        box.x1 = std::max(box.x1, span[1]);
+        box.y0 = std::min(box.y0, static_cast<int>(y));
+        box.y1 = std::max(box.y1, static_cast<int>(y) + 1);
+    }
+    if (box.empty()) return TexelBox{};
+    return box;
+}
+
+TexelBox VisibleTexels(const unsigned char* rgba, int width, int height) {
+    return BoxOfRows(VisibleRowSpans(rgba, width, height));
 }
 
 UvRect VisibleUv(const TexelBox& box, int width, int height, int level) {

@@ -33,6 +33,9 @@ TexelBox VisibleTexels(const unsigned char* rgba, int width, int height);
 using RowSpans = std::vector<std::array<int, 2>>;
 RowSpans VisibleRowSpans(const unsigned char* rgba, int width, int height);
 
+// The box around the texels of the rows' spans.
+TexelBox BoxOfRows(const RowSpans& rows);
+
 // A part of the picture in texture coordinates (u right, v down).
 struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;

@@ -36,9 +36,13 @@ int TextureFactory::LoadTexture(const std::string& path, const std::string& name
             entry.opaque = false;
             break;
         }
-    entry.visible = VisibleTexels(image.rgba.data(), image.width, image.height);
-    if (!entry.opaque)
+    // One scan of the alpha gives both the rows and the box of visible texels.
+    if (entry.opaque) {
+        entry.visible = TexelBox{0, 0, image.width, image.height};
+    } else {
         entry.visibleRows = VisibleRowSpans(image.rgba.data(), image.width, image.height);
+        entry.visible = BoxOfRows(entry.visibleRows);
+    }
     entry.handle = engine_.renderer().CreateTexture(image.width, image.height, image.rgba.data());
     const int id = engine_.nextTextureId++;
     engine_.textures[id] = entry;

@@ -265,6 +265,16 @@ void PlaySplash(TMainForm& game, const std::string& script) {
 }
 }  // namespace
 
+void TMainForm::StartNewGameLives() {
+    // A new game (after the last level or the last life) starts with five
+    // lives and every bonus life to be earned again.
+    PlayerLives = 5;
+    ProfileData.Bonus10kGiven = 0;
+    ProfileData.Bonus20kGiven = 0;
+    ProfileData.Bonus30kGiven = 0;
+    ProfileData.Reserved8 = 0;
+}
+
 void TMainForm::RunStateAction() {
     auto enterLevel = [this](int level, bool loadTextures) {
         if (loadTextures) LoadLevelTex(level);
@@ -317,11 +327,7 @@ void TMainForm::RunStateAction() {
             SaveProfile(*this, 0);
             GameState = State::WorldMap;
             if (ProfileData.CurrentLevel == 2) {
-                PlayerLives = 5;
-                ProfileData.Bonus10kGiven = 0;
-                ProfileData.Bonus20kGiven = 0;
-                ProfileData.Bonus30kGiven = 0;
-                ProfileData.Reserved8 = 0;
+                StartNewGameLives();
                 ProfileData.CurrentLevel = 0;
                 ProfileData.LevelsCompleted = 0;
                 SaveProfile(*this, 0);
@@ -353,11 +359,7 @@ void TMainForm::RunStateAction() {
                     UnLoadLevel();
                     UnLoadLevelTex(LoadedLevel);
                 }
-                PlayerLives = 5;
-                ProfileData.Bonus10kGiven = 0;
-                ProfileData.Bonus20kGiven = 0;
-                ProfileData.Bonus30kGiven = 0;
-                ProfileData.Reserved8 = 0;
+                StartNewGameLives();
                 ProfileData.CurrentLevel = ProfileData.CurrentLevel > 5 ? 6 : 0;
                 ProfileData.Score = 0;
                 SaveProfile(*this, 0);

@@ -238,6 +238,7 @@ public:
 
 private:
     void RunStateAction();
+    void StartNewGameLives();
     bool terminated_ = false;
     bool formCreated_ = false;
 };

@@ -128,20 +128,20 @@ int main(int argc, char** argv) {
     }
 
     // Enter the level as the autorun file does and wait until it plays.
-    game.ChosenLevel = opt.level;
-    game.GameState = grumlet::State::StartChosenLevel;
+    game.Progress.ChosenLevel = opt.level;
+    game.Run.GameState = grumlet::State::StartChosenLevel;
     bool done = false;
-    for (int i = 0; i < 50 && game.GameState != grumlet::State::Playing && !game.Terminated(); ++i)
+    for (int i = 0; i < 50 && game.Run.GameState != grumlet::State::Playing && !game.Terminated(); ++i)
         game.AppIdle(done);
-    if (game.GameState != grumlet::State::Playing) {
+    if (game.Run.GameState != grumlet::State::Playing) {
         std::fprintf(stderr, "bench_game_frame: level %d did not start (state %d)\n", opt.level,
-                     game.GameState);
+                     game.Run.GameState);
         return 1;
     }
 
     // The hero walks right for the whole run.
     const int right = tv::SdlScancodeFor(tv::Key::Right);
-    tv::Engine& engine = *game.Engine;
+    tv::Engine& engine = *game.Run.Engine;
     engine.inputSnapshot().keys[static_cast<size_t>(right)] = true;
 
     for (int i = 0; i < opt.warmup; ++i) game.AppIdle(done);
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     const double playMean = Mean(play), emptyMean = Mean(empty);
     const double playMedian = Median(play), emptyMedian = Median(empty);
     std::printf("level %d at %dx%d, %zu passes (state %d, hero x %.2f)\n", opt.level, opt.width,
-                opt.height, play.size() + plain.size(), game.GameState, static_cast<double>(game.PlayerX));
+                opt.height, play.size() + plain.size(), game.Run.GameState, static_cast<double>(game.World->Hero.PlayerX));
     std::printf("empty frame: mean %.2f ms, median %.2f ms (%zu frames)\n", emptyMean, emptyMedian,
                 empty.size());
     if (!play.empty()) {

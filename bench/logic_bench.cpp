@@ -102,7 +102,7 @@ std::string StressFolder() {
 }
 
 void HoldRight(grumlet::TMainForm& game, bool down) {
-    game.Engine->inputSnapshot().keys[SDL_SCANCODE_RIGHT] = down;
+    game.Run.Engine->inputSnapshot().keys[SDL_SCANCODE_RIGHT] = down;
 }
 
 void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
@@ -112,8 +112,8 @@ void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
         state.SkipWithError("start-up failed");
         return;
     }
-    game.ChosenLevel = 0;
-    game.GameState = grumlet::State::StartChosenLevel;
+    game.Progress.ChosenLevel = 0;
+    game.Run.GameState = grumlet::State::StartChosenLevel;
     bool done = false;
     game.AppIdle(done);
     if (!game.LevelLoaded()) {
@@ -124,11 +124,11 @@ void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) game.AppIdle(done);   // settle after loading
     for (auto _ : state) {
         game.AppIdle(done);
-        if (game.GameState != grumlet::State::Playing) game.GameState = grumlet::State::Playing;
+        if (game.Run.GameState != grumlet::State::Playing) game.Run.GameState = grumlet::State::Playing;
     }
-    state.counters["objects"] = static_cast<double>(game.ObjectCount);
-    state.counters["boxes"] = static_cast<double>(game.BoxCount);
-    state.counters["lifts"] = static_cast<double>(game.LiftCount);
+    state.counters["objects"] = static_cast<double>(game.World->ObjectCount);
+    state.counters["boxes"] = static_cast<double>(game.World->BoxCount);
+    state.counters["lifts"] = static_cast<double>(game.World->LiftCount);
     state.counters["target_ms"] = 16.7 * 0.02;
 }
 BENCHMARK(BM_PlayFrameLogic_StressLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -176,12 +176,12 @@ void BM_StartupToFirstMenuFrame_Gl(benchmark::State& state) {
             state.SkipWithError("no GL display (set SDL_VIDEODRIVER=offscreen)");
             return;
         }
-        game.GameState = grumlet::State::MainMenu;
+        game.Run.GameState = grumlet::State::MainMenu;
         bool done = false;
         game.AppIdle(done);   // the first menu frame
         state.PauseTiming();
-        game.ChosenLevel = 0;
-        game.GameState = grumlet::State::StartChosenLevel;
+        game.Progress.ChosenLevel = 0;
+        game.Run.GameState = grumlet::State::StartChosenLevel;
         game.AppIdle(done);
         for (int i = 0; i < 30; ++i) game.AppIdle(done);
         residentWithLevel = std::max(residentWithLevel, ResidentMB());

@@ -10,7 +10,9 @@ class Mesh;
 
 namespace grumlet {
 
-class TMainForm;
+class LevelWorld;
+struct RunContext;
+struct TProgress;
 
 constexpr int kEnemySlots = 100;
 
@@ -47,13 +49,20 @@ struct TEnemy {
     float HitFlash = 0;
 };
 
+// Built with the run context, through which it creates and frees its engine
+// objects; the level world that owns it is passed to its steps.
 class Tai {
 public:
-    explicit Tai(TMainForm& game);
+    explicit Tai(RunContext& run);
     ~Tai();
-    void LoadEnemies(int level);
-    void UpdateEnemies();
-    void DrawEnemies();
+    Tai(const Tai&) = delete;
+    Tai& operator=(const Tai&) = delete;
+    void LoadEnemies(LevelWorld& world, int level);
+    // Moves, hurts and kills; serves the hits marked since the last update.
+    void UpdateEnemies(LevelWorld& world, TProgress& progress);
+    void DrawEnemies(const LevelWorld& world);
+    // A stomp or a ball hit enemy slot 1..100; served by the next UpdateEnemies.
+    void MarkHit(int slot);
 
     tv::Mesh* Mesh = nullptr;
     int32_t TextureIds[201] = {};
@@ -61,7 +70,7 @@ public:
     TEnemy Slots[kEnemySlots + 1];   // 1..100 used
 
 private:
-    TMainForm& game_;
+    RunContext& run_;
 };
 
 }  // namespace grumlet

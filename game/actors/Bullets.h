@@ -1,4 +1,5 @@
-// The hero's thrown balls: one manager per level with 100 slots.
+// The hero's thrown balls: one manager per level with 100 slots, built with
+// the run context through which it creates and frees its engine objects.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@ class Mesh;
 
 namespace grumlet {
 
-class TMainForm;
+class LevelWorld;
+struct RunContext;
 
 struct TBullet {
     float SampleX[6] = {};   // 1..5 used
@@ -26,18 +28,21 @@ struct TBullet {
 
 class TBullets {
 public:
-    explicit TBullets(TMainForm& game);
+    explicit TBullets(RunContext& run);
     ~TBullets();
+    TBullets(const TBullets&) = delete;
+    TBullets& operator=(const TBullets&) = delete;
     void FireBullet(int32_t colour, float x, float y, float angle, float speed, float offset,
                     bool withSound);
-    void UpdateBullets();
+    // Flight, and hits on enemies and boxes of the world.
+    void UpdateBullets(LevelWorld& world);
     void DrawBullets();
 
     tv::Mesh* Mesh = nullptr;
     TBullet Slots[101];   // 1..100 used
 
 private:
-    TMainForm& game_;
+    RunContext& run_;
 };
 
 }  // namespace grumlet

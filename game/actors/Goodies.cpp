@@ -4,11 +4,11 @@ namespace grumlet {
 
 // Placing, collecting and drawing goodies arrive with their own work; until
 // then a level has none.
-Tgoodies::Tgoodies(TMainForm& game) : game_(game) {}
+Tgoodies::Tgoodies(RunContext& run) : run_(run) {}
 Tgoodies::~Tgoodies() = default;
-void Tgoodies::LoadGoodies(int) {}
-bool Tgoodies::SpawnGoodie(int, float, float) { return false; }
-void Tgoodies::CheckGoodiePickup() {}
-void Tgoodies::DrawGoodies() {}
+void Tgoodies::LoadGoodies(LevelWorld&, int) {}
+bool Tgoodies::SpawnGoodie(const LevelWorld&, int, float, float) { return false; }
+void Tgoodies::CheckGoodiePickup(LevelWorld&, TProgress&) {}
+void Tgoodies::DrawGoodies(const LevelWorld&) {}
 
 }  // namespace grumlet

@@ -1,4 +1,5 @@
-// Collectibles of a level: one manager per level with 200 slots.
+// Collectibles of a level: one manager per level with 200 slots, built with
+// the run context through which it creates and frees its engine objects.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,9 @@ class Mesh;
 
 namespace grumlet {
 
-class TMainForm;
+class LevelWorld;
+struct RunContext;
+struct TProgress;
 
 struct TGoodie {
     uint8_t Active = 0;
@@ -24,19 +27,23 @@ struct TGoodie {
 
 class Tgoodies {
 public:
-    explicit Tgoodies(TMainForm& game);
+    explicit Tgoodies(RunContext& run);
     ~Tgoodies();
-    void LoadGoodies(int level);
-    bool SpawnGoodie(int kind, float x, float y);
-    void CheckGoodiePickup();
-    void DrawGoodies();
+    Tgoodies(const Tgoodies&) = delete;
+    Tgoodies& operator=(const Tgoodies&) = delete;
+    // Places the level's goodies and counts its gifts into world.GiftsLeft.
+    void LoadGoodies(LevelWorld& world, int level);
+    bool SpawnGoodie(const LevelWorld& world, int kind, float x, float y);
+    // Collects what the hero touches: score, ammunition, health, keys, gifts.
+    void CheckGoodiePickup(LevelWorld& world, TProgress& progress);
+    void DrawGoodies(const LevelWorld& world);
 
     tv::Mesh* Mesh = nullptr;
     int32_t Palette[8] = {};
     TGoodie Items[201];   // 1..200 used
 
 private:
-    TMainForm& game_;
+    RunContext& run_;
 };
 
 }  // namespace grumlet

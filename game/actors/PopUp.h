@@ -6,7 +6,9 @@
 
 namespace grumlet {
 
-class TMainForm;
+class LevelWorld;
+struct RunContext;
+struct TProgress;
 
 struct TPopup {
     float X = 0, Y = 0, Range = 0;
@@ -22,9 +24,11 @@ struct TPopUpUnit {
     float MissionTimer = 0;
 };
 
-void LoadPopups(TMainForm& game, int level);
-void UnloadPopups(TMainForm& game);
-void UpdatePopups(TMainForm& game);
-void ShowMissionEnd(TMainForm& game);
+// The level's pop-ups live in world.PopUp.
+void LoadPopups(LevelWorld& world, RunContext& run, int level);
+void UnloadPopups(LevelWorld& world, RunContext& run);
+void UpdatePopups(LevelWorld& world, RunContext& run);
+// The mission-end screen; at its end GameState leads to the next level or the menu.
+void ShowMissionEnd(LevelWorld& world, RunContext& run, const TProgress& progress);
 
 }  // namespace grumlet

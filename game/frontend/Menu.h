@@ -6,7 +6,8 @@
 
 namespace grumlet {
 
-class TMainForm;
+struct RunContext;
+struct TProgress;
 
 struct TMenuUnit {
     int32_t MenuSelection = 99;
@@ -25,20 +26,24 @@ struct TMenuUnit {
     bool SkipLatch = false;
 };
 
-void IntroFrame(TMainForm& game);
-void MainMenuFrame(TMainForm& game);
-void PauseMenuFrame(TMainForm& game);
-void GameOverFrame(TMainForm& game);
-void LoadingScreenFrame(TMainForm& game);
-void CreditsFrame(TMainForm& game);
-void WorldMapFrame(TMainForm& game, int level);
+// Each screen is one function, called once per main-loop pass while GameState
+// is its state; it draws and presents one frame and chooses the next state.
+// Screens see the run and the player's progress, never a level world.
+void IntroFrame(RunContext& run, TProgress& progress);
+void MainMenuFrame(RunContext& run, TProgress& progress);
+void PauseMenuFrame(RunContext& run, TProgress& progress);
+void GameOverFrame(RunContext& run, TProgress& progress);
+// Also drawn by level loading between its steps.
+void LoadingScreenFrame(RunContext& run);
+void CreditsFrame(RunContext& run, TProgress& progress);
+void WorldMapFrame(RunContext& run, TProgress& progress, int level);
 
 // Widgets shared by the screens, the HUD and the pop-ups.
-void DrawImage(TMainForm& game, const std::string& name, int32_t colour, float cx, float cy,
+void DrawImage(RunContext& run, const std::string& name, int32_t colour, float cx, float cy,
                float w, float h);
-void DrawImageId(TMainForm& game, int textureId, int32_t colour, float cx, float cy, float w,
+void DrawImageId(RunContext& run, int textureId, int32_t colour, float cx, float cy, float w,
                  float h);
-bool Button(TMainForm& game, const std::string& name, float cx, float cy, float w, float h);
-bool SquareButton(TMainForm& game, const std::string& name, float cx, float cy, float size);
+bool Button(RunContext& run, const std::string& name, float cx, float cy, float w, float h);
+bool SquareButton(RunContext& run, const std::string& name, float cx, float cy, float size);
 
 }  // namespace grumlet

@@ -1,19 +1,27 @@
 #include "frontend/Profiles.h"
 
-#include "shell/MainForm.h"
+#include "shell/RunContext.h"
 
 namespace grumlet {
 
 // Profile storage arrives with its own work; until then progress lives in
 // memory only and every start is a new game.
-bool LoadProfile(TMainForm& game, int) {
-    game.ProfileData = TProfileData{};
+void TProgress::StartNewGameLives() {
+    PlayerLives = 5;
+    ProfileData.Bonus10kGiven = 0;
+    ProfileData.Bonus20kGiven = 0;
+    ProfileData.Bonus30kGiven = 0;
+    ProfileData.Reserved8 = 0;
+}
+
+bool LoadProfile(RunContext&, TProgress& progress, int) {
+    progress.ProfileData = TProfileData{};
     return true;
 }
-bool SaveProfile(TMainForm& game, int) {
-    game.ProfileData.SavedLives = static_cast<uint8_t>(game.PlayerLives);
+bool SaveProfile(RunContext&, TProgress& progress, int) {
+    progress.ProfileData.SavedLives = static_cast<uint8_t>(progress.PlayerLives);
     return true;
 }
-void DeleteProfile(TMainForm&, int) {}
+void DeleteProfile(RunContext&, int) {}
 
 }  // namespace grumlet

@@ -6,11 +6,11 @@
 
 namespace grumlet {
 
-class TMainForm;
+struct RunContext;
 
 class Tsplashscreen {
 public:
-    explicit Tsplashscreen(TMainForm& game);
+    explicit Tsplashscreen(RunContext& run);
     ~Tsplashscreen();
     void LoadSplash(const std::string& scriptPath);
     // One frame; true when the splash has ended.
@@ -28,7 +28,7 @@ public:
     bool Alpha = false;
 
 private:
-    TMainForm& game_;
+    RunContext& run_;
 };
 
 }  // namespace grumlet

@@ -2,7 +2,8 @@
 
 #include "engine/FilePath.h"
 #include "shell/IniFile.h"
-#include "shell/MainForm.h"
+#include "shell/Random.h"
+#include "world/LevelWorld.h"
 
 #include <bit>
 #include <cstring>
@@ -125,23 +126,23 @@ int32_t VegetationFromName(const std::string& name) {
     return kind;
 }
 
-void BuildLifts(TMainForm& game) {
-    game.LiftCount = 0;
+void BuildLifts(LevelWorld& world, const LogFn& log) {
+    world.LiftCount = 0;
     int32_t ignored = 0;
-    for (int32_t i = 1; i <= game.ObjectCount; ++i) {
-        const TLevelObject& o = game.LevelObjects[i];
+    for (int32_t i = 1; i <= world.ObjectCount; ++i) {
+        const TLevelObject& o = world.LevelObjects[i];
         if (o.Kind <= 100) continue;
-        if (game.LiftCount >= kMaxLifts) {
+        if (world.LiftCount >= kMaxLifts) {
             ++ignored;
             continue;
         }
         int32_t box = -1;
-        for (int32_t j = 1; j <= game.BoxCount; ++j)
-            if (game.CollisionBoxes[j].X == o.X) {
+        for (int32_t j = 1; j <= world.BoxCount; ++j)
+            if (world.CollisionBoxes[j].X == o.X) {
                 box = j;
                 break;
             }
-        TLift& lift = game.Lifts[++game.LiftCount];
+        TLift& lift = world.Lifts[++world.LiftCount];
         lift.ObjectIndex = i;
         lift.BoxIndex = box;
         lift.BaseY = o.Y;
@@ -154,29 +155,31 @@ void BuildLifts(TMainForm& game) {
         }
     }
     if (ignored > 0)
-        game.Log("more than " + std::to_string(kMaxLifts) + " lifts: " + std::to_string(ignored) +
-                 " ignored");
+        log("more than " + std::to_string(kMaxLifts) + " lifts: " + std::to_string(ignored) +
+            " ignored");
 }
 
-void BuildDoors(TMainForm& game) {
-    game.RedDoorCount = game.GreenDoorCount = game.YellowDoorCount = 0;
+void BuildDoors(LevelWorld& world, const LogFn& log) {
+    world.RedDoorCount = world.GreenDoorCount = world.YellowDoorCount = 0;
     static constexpr const char* kColourNames[3] = {"red", "green", "yellow"};
     int32_t ignored[3] = {0, 0, 0};
-    for (int32_t i = 1; i <= game.ObjectCount; ++i) {
-        const TLevelObject& o = game.LevelObjects[i];
+    for (int32_t i = 1; i <= world.ObjectCount; ++i) {
+        const TLevelObject& o = world.LevelObjects[i];
         if (o.Kind < 10 || o.Kind > 12) continue;
         const int colour = o.Kind - 10;
-        TDoorLink* list = colour == 0 ? game.RedDoors : colour == 1 ? game.GreenDoors : game.YellowDoors;
-        uint8_t& count = colour == 0 ? game.RedDoorCount
-                         : colour == 1 ? game.GreenDoorCount
-                                       : game.YellowDoorCount;
+        TDoorLink* list = colour == 0   ? world.RedDoors
+                          : colour == 1 ? world.GreenDoors
+                                        : world.YellowDoors;
+        uint8_t& count = colour == 0 ? world.RedDoorCount
+                         : colour == 1 ? world.GreenDoorCount
+                                       : world.YellowDoorCount;
         if (count >= kMaxDoorsPerColour) {
             ++ignored[colour];
             continue;
         }
         int32_t box = -1;
-        for (int32_t j = 1; j <= game.BoxCount; ++j) {
-            const TCollisionBox& b = game.CollisionBoxes[j];
+        for (int32_t j = 1; j <= world.BoxCount; ++j) {
+            const TCollisionBox& b = world.CollisionBoxes[j];
             if (b.X == o.X && b.Y == o.Y) {
                 box = j;
                 break;
@@ -188,17 +191,17 @@ void BuildDoors(TMainForm& game) {
     }
     for (int c = 0; c < 3; ++c)
         if (ignored[c] > 0)
-            game.Log(std::string("more than ") + std::to_string(kMaxDoorsPerColour) + " " +
-                     kColourNames[c] + " doors: " + std::to_string(ignored[c]) + " ignored");
+            log(std::string("more than ") + std::to_string(kMaxDoorsPerColour) + " " +
+                kColourNames[c] + " doors: " + std::to_string(ignored[c]) + " ignored");
 }
 
-void InitVegetation(TMainForm& game) {
-    for (int32_t i = 1; i <= game.ObjectCount; ++i) {
-        TLevelObject& o = game.LevelObjects[i];
+void InitVegetation(LevelWorld& world, TRandom& rng) {
+    for (int32_t i = 1; i <= world.ObjectCount; ++i) {
+        TLevelObject& o = world.LevelObjects[i];
         o.Vegetation = 0;
-        const int32_t whole = game.Rng.Random(4);
-        o.SwaySpeed = static_cast<float>(whole) + game.Rng.Random();
-        o.SwayDir = game.Rng.Random(2) == 0 ? -1 : 1;
+        const int32_t whole = rng.Random(4);
+        o.SwaySpeed = static_cast<float>(whole) + rng.Random();
+        o.SwayDir = rng.Random(2) == 0 ? -1 : 1;
         const std::string name = ObjectName(o);
         o.Vegetation = VegetationFromName(name);
         if (name == "grass") o.Y += 0.15f;

@@ -13,7 +13,8 @@
 namespace grumlet {
 
 class IniFile;
-class TMainForm;
+class LevelWorld;
+struct TRandom;
 
 using LogFn = std::function<void(const std::string&)>;
 
@@ -53,9 +54,10 @@ int32_t ClampedCount(int16_t raw, int32_t max);
 // Vegetation kind from an object's name: 1 swaying plant, 2 tree, 0 other.
 int32_t VegetationFromName(const std::string& name);
 
-// Derived lists, built from LevelObjects/CollisionBoxes of the game object.
-void BuildLifts(TMainForm& game);
-void BuildDoors(TMainForm& game);
-void InitVegetation(TMainForm& game);
+// Derived lists, built from the world's LevelObjects and CollisionBoxes.
+void BuildLifts(LevelWorld& world, const LogFn& log);
+void BuildDoors(LevelWorld& world, const LogFn& log);
+// Sway speed and direction, plant kind; draws from the random generator.
+void InitVegetation(LevelWorld& world, TRandom& rng);
 
 }  // namespace grumlet

@@ -1,8 +1,13 @@
+#include "levels/LevelLoad.h"
+
 #include "engine/FilePath.h"
+#include "frontend/Menu.h"
+#include "frontend/Profiles.h"
 #include "levels/LevelFiles.h"
 #include "levels/LevelScene.h"
 #include "shell/IniFile.h"
-#include "shell/MainForm.h"
+#include "shell/RunContext.h"
+#include "world/LevelWorld.h"
 
 namespace grumlet {
 
@@ -10,50 +15,23 @@ namespace {
 
 const std::string kDashes(60, '-');
 
-void LogMemory(TMainForm& game) {
-    game.Log(" mem available : " + std::to_string(game.TextureFactory->GetAvailableMemory()));
-    game.Log(" mem used : " + std::to_string(game.TextureFactory->GetUsedMemory()));
-}
-
-// Per-level values of the hero, the input and the HUD go back to zero.
-void ResetHeroState(TMainForm& g) {
-    g.KeyUp = false;
-    g.PopUp.MissionTimer = 0;
-    g.LevelIntroTime = 0;
-    g.CursorOffsetX = g.CursorOffsetY = g.CursorX = g.CursorY = 0;
-    g.PlayerOldX = g.PlayerOldY = 0;
-    g.PlayerSpeedX = 0;
-    g.PlayerAltitude = 0;
-    g.PlayerSupportY = 0;
-    g.PlayerSpeedY = 0;
-    g.PlayerFloorY = 0;
-    g.PlayerJumpTopY = 0;
-    g.PlayerTerrainY = 0;
-    g.PlayerFacing = g.PlayerPrevFacing = 0;
-    g.JumpRequest = g.ShootRequest = g.HurtRequest = false;
-    g.PlayerSurface = 0;
-    g.FootstepArmed = false;
-    g.PlayerKnockback = false;
-    g.GodMode = g.GodModeBlink = false;
-    g.PlayerDying = false;
-    g.FlashTime = g.FlashStrength = g.FlashDuration = 0;
-    g.CollisionSideHit = false;
-    g.PlayerOnLift = false;
-    g.MissionComplete = false;
+void LogMemory(RunContext& run) {
+    run.Log(" mem available : " + std::to_string(run.TextureFactory->GetAvailableMemory()));
+    run.Log(" mem used : " + std::to_string(run.TextureFactory->GetUsedMemory()));
 }
 
 // Reads one of the level's binary record images; false (with a log line
 // naming the file) when it is missing or shorter than its fixed size.
-bool ReadRecordImage(TMainForm& game, const std::string& relative, void* dst, size_t size) {
-    switch (ReadBlock(game.GameDir, relative, dst, size)) {
+bool ReadRecordImage(RunContext& run, const std::string& relative, void* dst, size_t size) {
+    switch (ReadBlock(run.GameDir, relative, dst, size)) {
         case BlockRead::Ok:
             return true;
         case BlockRead::Missing:
-            game.Log("level file missing: " + relative);
+            run.Log("level file missing: " + relative);
             return false;
         case BlockRead::Short:
-            game.Log("level file damaged: " + relative + " is shorter than " +
-                     std::to_string(size) + " bytes");
+            run.Log("level file damaged: " + relative + " is shorter than " +
+                    std::to_string(size) + " bytes");
             return false;
     }
     return false;
@@ -61,155 +39,148 @@ bool ReadRecordImage(TMainForm& game, const std::string& relative, void* dst, si
 
 }  // namespace
 
-bool TMainForm::LoadLevel(int level) {
+std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int level) {
     const std::string n = std::to_string(level);
     const std::string folder = LevelFolder(level);
-    if (LevelIsLoaded) UnLoadLevel();   // never two levels' objects at once
+    const auto log = [&run](const std::string& line) { run.Log(line); };
 
     // 1. Progress log.
-    Log("-------------- Laduje level :" + n + " --------------");
-    LogMemory(*this);
-    Log(kDashes);
+    run.Log("-------------- Laduje level :" + n + " --------------");
+    LogMemory(run);
+    run.Log(kDashes);
 
-    // 2. Per-level values.
-    ResetHeroState(*this);
+    // 2. A new world holds a new hero, camera rig and level values; the
+    // picture settings come from the level's pictures.
+    auto world = std::make_unique<LevelWorld>(run);
+    LevelWorld& w = *world;
+    THero& hero = w.Hero;
+    run.Controls.KeyUp = false;
+    run.GodMode = run.GodModeBlink = false;
+    w.LevelInfo = run.Pictures.TextureInfo;
 
     // 3. Settings.
     {
-        const auto info = tv::FindGameFile(GameDir, folder + "info.rdi");
-        ReadLevelSettings(info ? IniFile(*info) : IniFile(), LevelInfo);
+        const auto info = tv::FindGameFile(run.GameDir, folder + "info.rdi");
+        ReadLevelSettings(info ? IniFile(*info) : IniFile(), w.LevelInfo);
     }
 
     // 4. Camera and atmosphere of the level.
-    Camera = std::make_unique<tv::Camera>(*Engine);
-    Atmosphere = std::make_unique<tv::Atmosphere>(*Engine);
+    w.Camera = std::make_unique<tv::Camera>(*run.Engine);
+    w.Atmosphere = std::make_unique<tv::Atmosphere>(*run.Engine);
 
     // 5. Hero start.
-    ShootRequest = false;
-    SetAnimation(Animation, 0, "walk");
-    GiftsLeft = 0;
-    HasRedKey = HasGreenKey = HasYellowKey = false;
-    PlayerX = LevelInfo.StartX;
-    PlayerY = LevelInfo.StartY;
-    PlayerJumpTopY = 100;
-    PlayerZ = 24.8f;
-    PlayerSpeedY = -1;
-    PlayerHealth = 5;
-    PlayerLives = ProfileData.SavedLives;
-    PlayerAmmo = LevelInfo.StartAmmo;
-    CursorOffsetX = 5;
+    SetAnimation(run.Animation, 0, "walk");
+    hero.PlayerX = w.LevelInfo.StartX;
+    hero.PlayerY = w.LevelInfo.StartY;
+    hero.PlayerSpeedY = -1;
+    progress.PlayerLives = progress.ProfileData.SavedLives;
+    hero.PlayerAmmo = w.LevelInfo.StartAmmo;
+    w.CursorOffsetX = 5;
 
     // 6. Camera start: looking along +z, tilted slightly down.
-    CameraX = PlayerX + 7;
-    CameraY = PlayerY + 3;
-    CameraZ = 0;
-    CameraTargetX = CameraX;
-    CameraTargetY = CameraY;
-    Camera->SetCamera(CameraX, 2, 0, CameraX, 0, 100);
+    w.CameraX = hero.PlayerX + 7;
+    w.CameraY = hero.PlayerY + 3;
+    w.CameraZ = 0;
+    w.CameraTargetX = w.CameraX;
+    w.CameraTargetY = w.CameraY;
+    w.Camera->SetCamera(w.CameraX, 2, 0, w.CameraX, 0, 100);
 
     // 7. Bullets and particles.
-    Log("1");
-    Bullets = std::make_unique<TBullets>(*this);
-    Log("2");
-    Particles = std::make_unique<TParticleSystem>(*this);
-    Log("3");
+    run.Log("1");
+    w.Bullets = std::make_unique<TBullets>(run);
+    run.Log("2");
+    w.Particles = std::make_unique<TParticleSystem>(run);
+    run.Log("3");
 
     // 8. Music and ambient loop.
-    Log("ladowanie muzyki :" + LevelInfo.Music);
-    if (SoundManager) {
-        SoundManager->LoadSound(LevelInfo.Music, true, 1.0f, 1.0f, true);
-        if (!LevelInfo.Ambient.empty())
-            SoundManager->LoadSound(LevelInfo.Ambient, true, 1.0f, 1.0f, false);
+    run.Log("ladowanie muzyki :" + w.LevelInfo.Music);
+    if (run.SoundManager) {
+        run.SoundManager->LoadSound(w.LevelInfo.Music, true, 1.0f, 1.0f, true);
+        if (!w.LevelInfo.Ambient.empty())
+            run.SoundManager->LoadSound(w.LevelInfo.Ambient, true, 1.0f, 1.0f, false);
     }
 
     // 9.
-    LoadedLevel = level;
-    LoadingScreenFrame(*this);
+    run.LoadedLevel = level;
+    LoadingScreenFrame(run);
 
     // 10.
-    CreateLevelMaterials(*this);
+    CreateLevelMaterials(run);
 
-    // 11. The record images. A level without them cannot be played: free what
-    // was built so far and report it.
-    auto fail = [this, &n]() {
-        ObjectCount = 0;
-        BoxCount = 0;
-        ReleaseLevel(*this);
-        LevelIsLoaded = false;
-        Log("---------- Level :" + n + " not loaded --------------");
-        return false;
+    // 11. The record images. A level without them cannot be played: the
+    // world goes again, and with it what was built so far.
+    auto fail = [&run, &n, &world]() {
+        world.reset();
+        run.Log("---------- Level :" + n + " not loaded --------------");
+        return nullptr;
     };
-    if (!tv::FindGameFile(GameDir, folder + "textures")) {
-        Log("level file missing: " + folder + "textures");
+    if (!tv::FindGameFile(run.GameDir, folder + "textures")) {
+        run.Log("level file missing: " + folder + "textures");
         return fail();
     }
-    if (!ReadRecordImage(*this, folder + "merged.obj", LevelObjects.data(),
-                         LevelObjects.size() * sizeof(TLevelObject)))
+    if (!ReadRecordImage(run, folder + "merged.obj", w.LevelObjects.data(),
+                         w.LevelObjects.size() * sizeof(TLevelObject)))
         return fail();
-    LoadingScreenFrame(*this);
-    if (!ReadRecordImage(*this, folder + "collision.obj", CollisionBoxes.data(),
-                         CollisionBoxes.size() * sizeof(TCollisionBox)))
+    LoadingScreenFrame(run);
+    if (!ReadRecordImage(run, folder + "collision.obj", w.CollisionBoxes.data(),
+                         w.CollisionBoxes.size() * sizeof(TCollisionBox)))
         return fail();
-    ObjectCount = ClampedCount(LevelObjects[1].Count, kMaxLevelObjects);
-    BoxCount = ClampedCount(CollisionBoxes[1].Count, kMaxCollisionBoxes);
-    if (ObjectCount != LevelObjects[1].Count)
-        Log("merged.obj: object count " + std::to_string(LevelObjects[1].Count) + " limited to " +
-            std::to_string(ObjectCount));
-    if (BoxCount != CollisionBoxes[1].Count)
-        Log("collision.obj: box count " + std::to_string(CollisionBoxes[1].Count) +
-            " limited to " + std::to_string(BoxCount));
+    w.ObjectCount = ClampedCount(w.LevelObjects[1].Count, kMaxLevelObjects);
+    w.BoxCount = ClampedCount(w.CollisionBoxes[1].Count, kMaxCollisionBoxes);
+    if (w.ObjectCount != w.LevelObjects[1].Count)
+        run.Log("merged.obj: object count " + std::to_string(w.LevelObjects[1].Count) +
+                " limited to " + std::to_string(w.ObjectCount));
+    if (w.BoxCount != w.CollisionBoxes[1].Count)
+        run.Log("collision.obj: box count " + std::to_string(w.CollisionBoxes[1].Count) +
+                " limited to " + std::to_string(w.BoxCount));
 
     // 12-13.
-    CreateSlotBillboards(*this);
-    CreateTerrain(*this, level);
+    CreateSlotBillboards(w, run);
+    CreateTerrain(w, run, level);
 
     // 14. Start height 0 means standing on the ground.
-    if (PlayerY == 0) {
-        PlayerY = Landscape->GetHeight(PlayerX, PlayerZ) + 1.715f;
-        CameraY = PlayerY + 3;
-        CameraTargetY = CameraY;
+    if (hero.PlayerY == 0) {
+        hero.PlayerY = w.Landscape->GetHeight(hero.PlayerX, hero.PlayerZ) + 1.715f;
+        w.CameraY = hero.PlayerY + 3;
+        w.CameraTargetY = w.CameraY;
     }
 
-    // 15.
-    PlayerFootOffset = 1.715f;
-    PlayerHeadOffset = 1.35f;
-    BodyOffset = -0.8f;
+    // 15. (The hero's offsets are those of THero.)
 
     // 16.
-    CreateHeroAndSky(*this);
+    CreateHeroAndSky(w, run);
 
     // 17. Actors of the level.
-    LoadingScreenFrame(*this);
-    Goodies = std::make_unique<Tgoodies>(*this);
-    Goodies->LoadGoodies(level);
+    LoadingScreenFrame(run);
+    w.Goodies = std::make_unique<Tgoodies>(run);
+    w.Goodies->LoadGoodies(w, level);
     // A level without gifts never ends by collecting them.
-    if (GiftsLeft == 0) GiftsLeft = 256;
-    Enemies = std::make_unique<Tai>(*this);
-    Enemies->LoadEnemies(level);
-    LoadPopups(*this, level);
+    if (w.GiftsLeft == 0) w.GiftsLeft = 256;
+    w.Enemies = std::make_unique<Tai>(run);
+    w.Enemies->LoadEnemies(w, level);
+    LoadPopups(w, run, level);
 
     // 18-21. Lists derived from the objects.
-    BuildLifts(*this);
-    BuildDoors(*this);
-    Log("r door : " + std::to_string(RedDoorCount));
-    Log("g door : " + std::to_string(GreenDoorCount));
-    Log("y door : " + std::to_string(YellowDoorCount));
-    InitVegetation(*this);
+    BuildLifts(w, log);
+    BuildDoors(w, log);
+    run.Log("r door : " + std::to_string(w.RedDoorCount));
+    run.Log("g door : " + std::to_string(w.GreenDoorCount));
+    run.Log("y door : " + std::to_string(w.YellowDoorCount));
+    InitVegetation(w, run.Rng);
 
     // 22.
-    Log("znaleziono wind:" + std::to_string(LiftCount));
-    Log(kDashes);
-    LogMemory(*this);
-    Log("---------- Koniec ładowania :" + n + " --------------");
+    run.Log("znaleziono wind:" + std::to_string(w.LiftCount));
+    run.Log(kDashes);
+    LogMemory(run);
+    run.Log("---------- Koniec ładowania :" + n + " --------------");
 
     // 23.
-    FrameTime = 0;
-    if (SoundManager) {
-        SoundManager->FadeInSound(LevelInfo.Music, 0.5f);
-        if (!LevelInfo.Ambient.empty()) SoundManager->FadeInSound(LevelInfo.Ambient, 1.0f);
+    run.FrameTime = 0;
+    if (run.SoundManager) {
+        run.SoundManager->FadeInSound(w.LevelInfo.Music, 0.5f);
+        if (!w.LevelInfo.Ambient.empty()) run.SoundManager->FadeInSound(w.LevelInfo.Ambient, 1.0f);
     }
-    LevelIsLoaded = true;
-    return true;
+    return world;
 }
 
 }  // namespace grumlet

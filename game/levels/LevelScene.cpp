@@ -3,7 +3,9 @@
 #include "engine/FilePath.h"
 #include "levels/LevelFiles.h"
 #include "shell/IniFile.h"
-#include "shell/MainForm.h"
+#include "frontend/Menu.h"
+#include "shell/RunContext.h"
+#include "world/LevelWorld.h"
 
 namespace grumlet {
 
@@ -15,25 +17,25 @@ int32_t White() { return tv::Globals::RGBA(1, 1, 1, 1); }
 
 // A billboard as every level billboard starts: quad of the given size at the
 // origin with ordinary alpha blending.
-tv::Mesh* StandardBillboard(TMainForm& game, int textureId, const std::string& name, float width,
+tv::Mesh* StandardBillboard(RunContext& run, int textureId, const std::string& name, float width,
                             float height, bool centred) {
-    tv::Mesh* mesh = game.Scene->CreateBillboard(textureId, name, 0, 0, 0, width, height, 0, 1, 1,
-                                                 0, centred);
+    tv::Mesh* mesh = run.Scene->CreateBillboard(textureId, name, 0, 0, 0, width, height, 0, 1, 1,
+                                                0, centred);
     mesh->SetBlendingMode(2);
     return mesh;
 }
 
-void DestroyMeshRef(TMainForm& game, tv::Mesh*& mesh) {
+void DestroyMeshRef(RunContext& run, tv::Mesh*& mesh) {
     if (!mesh) return;
-    game.Scene->DestroyMesh(mesh);
+    run.Scene->DestroyMesh(mesh);
     mesh = nullptr;
 }
 
 }  // namespace
 
-void CreateLevelMaterials(TMainForm& game) {
-    tv::MaterialFactory& mf = *game.MaterialFactory;
-    tv::Globals& g = *game.Globals;
+void CreateLevelMaterials(RunContext& run) {
+    tv::MaterialFactory& mf = *run.MaterialFactory;
+    tv::Globals& g = *run.Globals;
 
     mf.CreateMaterialWithValues("soldiermat", 0, 1, 1, 1, 1);
     int id = g.GetMat("soldiermat");
@@ -65,19 +67,22 @@ void CreateLevelMaterials(TMainForm& game) {
     mf.SetPower(id, 20);
 }
 
-void CreateSlotBillboards(TMainForm& game) {
-    tv::Globals& g = *game.Globals;
-    game.CursorMesh = StandardBillboard(game, 0, "cursor", 2, 2, false);
+void CreateSlotBillboards(LevelWorld& world, RunContext& run) {
+    tv::Globals& g = *run.Globals;
+    world.CursorMesh = StandardBillboard(run, 0, "cursor", 2, 2, false);
 
+    const std::vector<std::string>& list = run.Pictures.ObjectTextureList;
     const int objMat = g.GetMat("objmat");
-    for (size_t k = 0; k < game.ObjectTextureList.size() && k < kObjectSlotCount; ++k) {
-        const std::string& line = game.ObjectTextureList[k];
+    for (size_t k = 0; k < list.size() && k < kObjectSlotCount; ++k) {
+        const std::string& line = list[k];
         if (line == "+") continue;
         const int slot = static_cast<int>(k) + 1;
-        LoadingScreenFrame(game);
-        TObjectSlot& s = game.ObjectSlots[slot];
-        DestroyMeshRef(game, s.Mesh);   // never two meshes for one slot
-        tv::Mesh* m = StandardBillboard(game, g.GetTex("ObjTex" + std::to_string(slot)), "obj",
+        LoadingScreenFrame(run);
+        TObjectSlot& s = world.ObjectSlots[slot];
+        DestroyMeshRef(run, s.Mesh);   // never two meshes for one slot
+        s.Width = run.Pictures.SlotRatios[slot].Width;
+        s.Height = run.Pictures.SlotRatios[slot].Height;
+        tv::Mesh* m = StandardBillboard(run, g.GetTex("ObjTex" + std::to_string(slot)), "obj",
                                         s.Width, s.Height, false);
         s.Mesh = m;
         m->SetAlphaTest(true, 1, true, true);
@@ -92,11 +97,11 @@ void CreateSlotBillboards(TMainForm& game) {
 
     const int treeMat = g.GetMat("treemat");
     for (int slot : kFixedSlots) {
-        TObjectSlot& s = game.ObjectSlots[slot];
-        DestroyMeshRef(game, s.Mesh);
+        TObjectSlot& s = world.ObjectSlots[slot];
+        DestroyMeshRef(run, s.Mesh);
         const bool grass = slot >= 161 && slot <= 163;
         const int tex = g.GetTex("ObjTex" + std::to_string(slot));
-        tv::Mesh* m = StandardBillboard(game, tex, slot == 210 ? "obj" : "test", 1,
+        tv::Mesh* m = StandardBillboard(run, tex, slot == 210 ? "obj" : "test", 1,
                                         grass ? 0.5f : 1.0f, false);
         s.Mesh = m;
         m->SetAlphaTest(true, 1, true, true);
@@ -118,15 +123,15 @@ void CreateSlotBillboards(TMainForm& game) {
     }
 }
 
-void CreateTerrain(TMainForm& game, int level) {
-    tv::Globals& g = *game.Globals;
-    LoadingScreenFrame(game);
-    game.Landscape = std::make_unique<tv::Landscape>(*game.Engine);
-    tv::Landscape& land = *game.Landscape;
+void CreateTerrain(LevelWorld& world, RunContext& run, int level) {
+    tv::Globals& g = *run.Globals;
+    LoadingScreenFrame(run);
+    world.Landscape = std::make_unique<tv::Landscape>(*run.Engine);
+    tv::Landscape& land = *world.Landscape;
     land.SetOptionA(false);
     const std::string relative = LevelFolder(level) + "land.rdl";
-    const auto found = tv::FindGameFile(game.GameDir, relative);
-    land.LoadTerrain(found ? *found : tv::GamePath(game.GameDir, relative), true);
+    const auto found = tv::FindGameFile(run.GameDir, relative);
+    land.LoadTerrain(found ? *found : tv::GamePath(run.GameDir, relative), true);
     land.SetOptionB(0.1f);
     land.SetTexture(g.GetTex("HugeLandTex"), 0, 0, 4, 1, 0);
     land.SetColourOption(true, 1, 1, 1);
@@ -134,30 +139,30 @@ void CreateTerrain(TMainForm& game, int level) {
     land.SetDetailScale(true, 48, 16);
     land.SetOptionC(5);
     land.SetMaterial(g.GetMat("landmat_bs"), true);
-    if (game.LevelInfo.HasWater) {
+    if (world.LevelInfo.HasWater) {
         land.SetWaterTexture(g.GetTex("watertex"));
         land.SetWaterSize(128);
         land.EnableWater(true);
-        land.SetWaterHeight(game.LevelInfo.WaterHeight);
+        land.SetWaterHeight(world.LevelInfo.WaterHeight);
         land.SetWaterOptions(true, true, 0.3f, 5, 6, 0, 0);
     } else {
         land.EnableWater(false);
     }
 }
 
-void CreateHeroAndSky(TMainForm& game) {
-    tv::Globals& g = *game.Globals;
+void CreateHeroAndSky(LevelWorld& world, RunContext& run) {
+    tv::Globals& g = *run.Globals;
     const int soldierMat = g.GetMat("soldiermat");
 
-    tv::Mesh* hero = StandardBillboard(game, 0, "head", 3.5f, 3.5f, true);
-    game.PlayerMesh = hero;
+    tv::Mesh* hero = StandardBillboard(run, 0, "head", 3.5f, 3.5f, true);
+    world.PlayerMesh = hero;
     hero->SetAlphaTest(true, 1, true, true);
     hero->SetMaterial(soldierMat, true);
     hero->SetOffset(0, 0, 0);
     hero->SetColor(White(), false);
 
-    tv::Mesh* sky = game.Scene->CreateMesh("skyboxmesh");
-    game.SkyMesh = sky;
+    tv::Mesh* sky = run.Scene->CreateMesh("skyboxmesh");
+    world.SkyMesh = sky;
     sky->BeginShape();
     sky->CreateSkyShape(g.GetTex("skybox"), true, -100, 100, 1124, 100, 40, 2, 21.3f, 1, 0);
     sky->SetColor(White(), false);
@@ -167,11 +172,11 @@ void CreateHeroAndSky(TMainForm& game) {
     sky->SetSetupFlag(true);
     sky->SetPosition(0, 0, 0);
     sky->SetOffset(0, 0, 0);
-    if (game.LevelInfo.MoveSky == 1) sky->EnableTextureShift(true, true);
-    LoadingScreenFrame(game);
+    if (world.LevelInfo.MoveSky == 1) sky->EnableTextureShift(true, true);
+    LoadingScreenFrame(run);
 
-    tv::Mesh* clouds = game.Scene->CreateMesh("cloudsmesh");
-    game.CloudsMesh = clouds;
+    tv::Mesh* clouds = run.Scene->CreateMesh("cloudsmesh");
+    world.CloudsMesh = clouds;
     clouds->BeginShape();
     clouds->CreateSkyShape(g.GetTex("clouds"), true, -100, 30, 1124, 30, 19, 8, 37.46667f, 1, 0);
     clouds->SetColor(tv::Globals::RGBA(1, 1, 1, 0.9f), false);
@@ -183,11 +188,11 @@ void CreateHeroAndSky(TMainForm& game) {
     clouds->SetSetupFlag(true);
     clouds->SetPosition(0, 0, 0);
     clouds->SetOffset(0, 0, 0);
-    if (game.LevelInfo.MoveSky == 1) clouds->EnableTextureShift(true, true);
-    LoadingScreenFrame(game);
+    if (world.LevelInfo.MoveSky == 1) clouds->EnableTextureShift(true, true);
+    LoadingScreenFrame(run);
 
-    tv::Mesh* sun = StandardBillboard(game, g.GetTex("suntex"), "sun", 30, 30, true);
-    game.SunMesh = sun;
+    tv::Mesh* sun = StandardBillboard(run, g.GetTex("suntex"), "sun", 30, 30, true);
+    world.SunMesh = sun;
     sun->SetAlphaTest(true, 1, true, true);
     sun->SetMaterial(soldierMat, true);
     sun->SetColor(White(), false);
@@ -197,10 +202,10 @@ void CreateHeroAndSky(TMainForm& game) {
     sun->SetSetupFlag(true);
     sun->SetPosition(0, 50, 98);
 
-    const TLevelInfo& info = game.LevelInfo;
-    game.Log("fog" + FormatGeneral(info.FogR) + " " + FormatGeneral(info.FogG) + " " +
+    const TLevelInfo& info = world.LevelInfo;
+    run.Log("fog" + FormatGeneral(info.FogR) + " " + FormatGeneral(info.FogG) + " " +
              FormatGeneral(info.FogB));
-    tv::Atmosphere& atmo = *game.Atmosphere;
+    tv::Atmosphere& atmo = *world.Atmosphere;
     atmo.SetFogRange(info.FogStart, info.FogEnd, 0);
     atmo.SetFogMode(3, 0);
     atmo.EnableFog(true);
@@ -210,45 +215,46 @@ void CreateHeroAndSky(TMainForm& game) {
     atmo.SetOptionC(false);
 }
 
-void ReleaseLevel(TMainForm& game) {
-    TVelmoraSoundSystem* sound = game.SoundManager.get();
+void ReleaseLevel(LevelWorld& world, RunContext& run) {
+    TVelmoraSoundSystem* sound = run.SoundManager.get();
     if (sound) sound->StopAllSounds();
-    if (!game.LevelInfo.Ambient.empty()) {
-        if (sound) sound->UnloadSound(game.LevelInfo.Ambient);
-        game.LevelInfo.Ambient.clear();
+    if (!world.LevelInfo.Ambient.empty()) {
+        if (sound) sound->UnloadSound(world.LevelInfo.Ambient);
+        world.LevelInfo.Ambient.clear();
     }
-    if (sound && !game.LevelInfo.Music.empty()) sound->UnloadSound(game.LevelInfo.Music);
-    game.LevelInfo.Music.clear();
+    if (sound && !world.LevelInfo.Music.empty()) sound->UnloadSound(world.LevelInfo.Music);
+    world.LevelInfo.Music.clear();
 
-    game.Bullets.reset();
-    game.Enemies.reset();
-    UnloadPopups(game);
-    game.Goodies.reset();
-    game.Particles.reset();
+    world.Bullets.reset();
+    world.Enemies.reset();
+    UnloadPopups(world, run);
+    world.Goodies.reset();
+    world.Particles.reset();
 
-    LoadingScreenFrame(game);
-    game.MaterialFactory->DeleteAll();
-    LoadingScreenFrame(game);
+    LoadingScreenFrame(run);
+    if (run.MaterialFactory) run.MaterialFactory->DeleteAll();
+    LoadingScreenFrame(run);
 
-    DestroyMeshRef(game, game.CursorMesh);
-    DestroyMeshRef(game, game.SkyMesh);
-    DestroyMeshRef(game, game.CloudsMesh);
-    DestroyMeshRef(game, game.SunMesh);
-    DestroyMeshRef(game, game.PlayerMesh);
-    for (size_t k = 0; k < game.ObjectTextureList.size() && k < kObjectSlotCount; ++k)
-        if (game.ObjectTextureList[k] != "+") DestroyMeshRef(game, game.ObjectSlots[k + 1].Mesh);
-    for (int slot : kFixedSlots) DestroyMeshRef(game, game.ObjectSlots[slot].Mesh);
-    game.Scene->DestroyAllMeshes();
+    DestroyMeshRef(run, world.CursorMesh);
+    DestroyMeshRef(run, world.SkyMesh);
+    DestroyMeshRef(run, world.CloudsMesh);
+    DestroyMeshRef(run, world.SunMesh);
+    DestroyMeshRef(run, world.PlayerMesh);
+    const std::vector<std::string>& list = run.Pictures.ObjectTextureList;
+    for (size_t k = 0; k < list.size() && k < kObjectSlotCount; ++k)
+        if (list[k] != "+") DestroyMeshRef(run, world.ObjectSlots[k + 1].Mesh);
+    for (int slot : kFixedSlots) DestroyMeshRef(run, world.ObjectSlots[slot].Mesh);
+    if (run.Scene) run.Scene->DestroyAllMeshes();
     // Every slot mesh went with the scene, also those of entries the list no
     // longer names.
-    for (TObjectSlot& s : game.ObjectSlots) s.Mesh = nullptr;
-    if (game.Landscape) game.Landscape->Unload();
-    game.Landscape.reset();
-    LoadingScreenFrame(game);
+    for (TObjectSlot& s : world.ObjectSlots) s.Mesh = nullptr;
+    if (world.Landscape) world.Landscape->Unload();
+    world.Landscape.reset();
+    LoadingScreenFrame(run);
 
-    game.Camera.reset();
-    if (game.Atmosphere) game.Atmosphere->Unload();
-    game.Atmosphere.reset();
+    world.Camera.reset();
+    if (world.Atmosphere) world.Atmosphere->Unload();
+    world.Atmosphere.reset();
 }
 
 }  // namespace grumlet

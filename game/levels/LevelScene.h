@@ -1,21 +1,23 @@
 // The engine side of a level, built while it loads: materials, billboards,
 // terrain with water, sky and cloud shells, sun and fog. Destroyed again by
-// ReleaseLevel.
+// ReleaseLevel when the level world goes.
 #pragma once
 
 namespace grumlet {
 
-class TMainForm;
+class LevelWorld;
+struct RunContext;
 
-void CreateLevelMaterials(TMainForm& game);
+void CreateLevelMaterials(RunContext& run);
 // The debug cursor, one billboard per listed slot and the fixed slots.
-void CreateSlotBillboards(TMainForm& game);
-void CreateTerrain(TMainForm& game, int level);
+void CreateSlotBillboards(LevelWorld& world, RunContext& run);
+void CreateTerrain(LevelWorld& world, RunContext& run, int level);
 // Hero billboard, sky and cloud shells, sun and fog.
-void CreateHeroAndSky(TMainForm& game);
+void CreateHeroAndSky(LevelWorld& world, RunContext& run);
 
 // Frees whatever of a level exists (managers, level sounds, materials, meshes,
-// terrain, camera, atmosphere); safe on a partly loaded level.
-void ReleaseLevel(TMainForm& game);
+// terrain, camera, atmosphere); safe on a partly loaded level. The world's
+// destructor runs it.
+void ReleaseLevel(LevelWorld& world, RunContext& run);
 
 }  // namespace grumlet

@@ -1,7 +1,9 @@
 #include "engine/FilePath.h"
+#include "frontend/Menu.h"
 #include "levels/LevelFiles.h"
+#include "levels/LevelLoad.h"
 #include "shell/IniFile.h"
-#include "shell/MainForm.h"
+#include "shell/RunContext.h"
 
 namespace grumlet {
 
@@ -23,19 +25,19 @@ IniFile ReadRatioFile(const std::string& gameDir) {
 
 // Registers one texture; a name that would leave the game folder counts as a
 // missing picture.
-void LoadGameTexture(TMainForm& game, const std::string& relative, const std::string& name,
+void LoadGameTexture(RunContext& run, const std::string& relative, const std::string& name,
                      int32_t colourKey) {
-    const std::string path = tv::GamePath(game.GameDir, relative);
+    const std::string path = tv::GamePath(run.GameDir, relative);
     if (path.empty()) {
-        game.Log("texture outside the game folder, not loaded: " + tv::NormalizeSlashes(relative));
+        run.Log("texture outside the game folder, not loaded: " + tv::NormalizeSlashes(relative));
         return;
     }
-    game.TextureFactory->LoadTexture(path, name, -1, -1, colourKey, -1, -1);
+    run.TextureFactory->LoadTexture(path, name, -1, -1, colourKey, -1, -1);
 }
 
-void DeleteNamedTexture(TMainForm& game, const std::string& name) {
-    const int id = game.Globals->GetTex(name);
-    if (id != 0) game.TextureFactory->DeleteTexture(id);
+void DeleteNamedTexture(RunContext& run, const std::string& name) {
+    const int id = run.Globals->GetTex(name);
+    if (id != 0) run.TextureFactory->DeleteTexture(id);
 }
 
 constexpr const char* kFixedTextures[] = {"HugeLandTex", "DetailLandTex", "ObjTex151",
@@ -46,58 +48,63 @@ constexpr const char* kFixedTextures[] = {"HugeLandTex", "DetailLandTex", "ObjTe
 
 }  // namespace
 
-void TMainForm::GetTexInfo(const std::string& entry, float& x, float& y) {
-    RatioOf(ReadRatioFile(GameDir), entry, x, y);
+void GetTexInfo(const RunContext& run, const std::string& entry, float& x, float& y) {
+    RatioOf(ReadRatioFile(run.GameDir), entry, x, y);
 }
 
-void TMainForm::LoadLevelTex(int level) {
+void LoadLevelTex(RunContext& run, int level) {
+    TLevelPictures& pictures = run.Pictures;
+    TLevelInfo& info = pictures.TextureInfo;
+    std::vector<std::string>& list = pictures.ObjectTextureList;
+    const auto log = [&run](const std::string& l) { run.Log(l); };
     const std::string folder = LevelFolder(level);
     {
-        const auto info = tv::FindGameFile(GameDir, folder + "info.rdi");
-        ReadLevelTextureSettings(info ? IniFile(*info) : IniFile(), LevelInfo);
+        const auto file = tv::FindGameFile(run.GameDir, folder + "info.rdi");
+        ReadLevelTextureSettings(file ? IniFile(*file) : IniFile(), info);
     }
-    ReadTextureList(GameDir, level, ObjectTextureList, [this](const std::string& l) { Log(l); });
+    ReadTextureList(run.GameDir, level, list, log);
 
     // The ratio file is read once here; the sizes are those of reading it per entry.
-    const IniFile ratio = ReadRatioFile(GameDir);
-    for (size_t k = 0; k < ObjectTextureList.size(); ++k) {
-        const std::string& line = ObjectTextureList[k];
+    const IniFile ratio = ReadRatioFile(run.GameDir);
+    for (size_t k = 0; k < list.size(); ++k) {
+        const std::string& line = list[k];
         if (line == "+") continue;
         const int slot = static_cast<int>(k) + 1;
-        LoadGameTexture(*this, "gfx/" + line, "ObjTex" + std::to_string(slot), tv::kColourKeyOwnAlpha);
-        RatioOf(ratio, line, ObjectSlots[slot].Width, ObjectSlots[slot].Height);
-        LoadingScreenFrame(*this);
+        LoadGameTexture(run, "gfx/" + line, "ObjTex" + std::to_string(slot), tv::kColourKeyOwnAlpha);
+        RatioOf(ratio, line, pictures.SlotRatios[slot].Width, pictures.SlotRatios[slot].Height);
+        LoadingScreenFrame(run);
     }
 
-    if (LevelInfo.HasWater)
-        LoadGameTexture(*this, folder + "water.dds", "WaterTex", tv::kColourKeyOwnAlpha);
-    LoadGameTexture(*this, folder + "tex.bmp", "HugeLandTex", tv::kColourKeyOwnAlpha);
-    LoadGameTexture(*this, folder + "detail_land.dds", "DetailLandTex", tv::kColourKeyOpaque);
-    auto series = [this](const std::string& stem, int first, int slot) {
+    if (info.HasWater)
+        LoadGameTexture(run, folder + "water.dds", "WaterTex", tv::kColourKeyOwnAlpha);
+    LoadGameTexture(run, folder + "tex.bmp", "HugeLandTex", tv::kColourKeyOwnAlpha);
+    LoadGameTexture(run, folder + "detail_land.dds", "DetailLandTex", tv::kColourKeyOpaque);
+    auto series = [&run](const std::string& stem, int first, int slot) {
         for (int k = 0; k < 3; ++k)
-            LoadGameTexture(*this, "gfx/" + stem + std::to_string(first + k) + ".dds",
+            LoadGameTexture(run, "gfx/" + stem + std::to_string(first + k) + ".dds",
                             "ObjTex" + std::to_string(slot + k), tv::kColourKeyOwnAlpha);
     };
-    series("drzewo_", LevelInfo.TreeTexNo, 151);
-    series("trawa_", LevelInfo.GrassTexNo, 161);
-    series("other_", LevelInfo.OtherTexNo, 171);
-    LoadGameTexture(*this, folder + "sky.jpg", "Skybox", tv::kColourKeyOpaque);
-    LoadGameTexture(*this, "gfx/drzwi_o.dds", "ObjTex210", tv::kColourKeyOwnAlpha);
+    series("drzewo_", info.TreeTexNo, 151);
+    series("trawa_", info.GrassTexNo, 161);
+    series("other_", info.OtherTexNo, 171);
+    LoadGameTexture(run, folder + "sky.jpg", "Skybox", tv::kColourKeyOpaque);
+    LoadGameTexture(run, "gfx/drzwi_o.dds", "ObjTex210", tv::kColourKeyOwnAlpha);
 }
 
-void TMainForm::UnLoadLevelTex(int level) {
+void UnLoadLevelTex(RunContext& run, int level) {
+    std::vector<std::string>& list = run.Pictures.ObjectTextureList;
     // When the list can no longer be read, the list the textures were loaded
     // from still names them.
     std::vector<std::string> lines;
-    if (ReadTextureList(GameDir, level, lines, [this](const std::string& l) { Log(l); }))
-        ObjectTextureList = std::move(lines);
-    for (size_t k = 0; k < ObjectTextureList.size(); ++k) {
-        if (ObjectTextureList[k] == "+") continue;
-        DeleteNamedTexture(*this, "ObjTex" + std::to_string(k + 1));
-        LoadingScreenFrame(*this);
+    if (ReadTextureList(run.GameDir, level, lines, [&run](const std::string& l) { run.Log(l); }))
+        list = std::move(lines);
+    for (size_t k = 0; k < list.size(); ++k) {
+        if (list[k] == "+") continue;
+        DeleteNamedTexture(run, "ObjTex" + std::to_string(k + 1));
+        LoadingScreenFrame(run);
     }
-    if (LevelInfo.HasWater) DeleteNamedTexture(*this, "WaterTex");
-    for (const char* name : kFixedTextures) DeleteNamedTexture(*this, name);
+    if (run.Pictures.TextureInfo.HasWater) DeleteNamedTexture(run, "WaterTex");
+    for (const char* name : kFixedTextures) DeleteNamedTexture(run, name);
 }
 
 }  // namespace grumlet

@@ -92,6 +92,11 @@ struct TDoorLink {
     int32_t BoxIndex = -1;
 };
 
+// Billboard proportions of an object texture (gfx/ratio.rdi).
+struct TSlotRatio {
+    float Width = 1, Height = 1;
+};
+
 struct TObjectSlot {
     float Width = 1, Height = 1;
     tv::Mesh* Mesh = nullptr;

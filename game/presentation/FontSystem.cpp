@@ -2,7 +2,7 @@
 
 #include "engine/FilePath.h"
 #include "shell/IniFile.h"
-#include "shell/MainForm.h"
+#include "shell/RunContext.h"
 
 namespace grumlet {
 
@@ -37,16 +37,16 @@ std::string WithLanguage(std::string file, const std::string& language) {
 
 }  // namespace
 
-void LoadFonts(TMainForm& game) {
-    game.TextureFactory->SetTextureMode(1);
+void LoadFonts(RunContext& run) {
+    run.TextureFactory->SetTextureMode(1);
     for (const SheetTexture& t : kSheetTextures) {
-        const std::string relative = WithLanguage(t.file, game.Settings.Language);
-        const std::string path = tv::GamePath(game.GameDir, relative);
+        const std::string relative = WithLanguage(t.file, run.Settings.Language);
+        const std::string path = tv::GamePath(run.GameDir, relative);
         if (path.empty()) {
-            game.Log("texture path leaves the game folder: " + relative);
+            run.Log("texture path leaves the game folder: " + relative);
             continue;
         }
-        game.TextureFactory->LoadTexture(path, t.key, -1, -1, t.colourKey, -1, -1);
+        run.TextureFactory->LoadTexture(path, t.key, -1, -1, t.colourKey, -1, -1);
     }
 
     struct SheetFile {
@@ -54,7 +54,7 @@ void LoadFonts(TMainForm& game) {
         const char* xml;
         const char* textureKey;
     };
-    TFontSystem& f = game.Fonts;
+    TFontSystem& f = run.Fonts;
     const SheetFile sheets[] = {
         {f.Font1Sheet, "gfx/fonts/font1.xml", "font1"},
         {f.ScoreFontSheet, "gfx/fonts/scorefont.xml", "scorefont"},
@@ -64,40 +64,40 @@ void LoadFonts(TMainForm& game) {
     };
     for (const SheetFile& s : sheets) {
         const std::string xml = s.xml;
-        game.Log("wgrywam " + xml.substr(xml.rfind('/') + 1));
+        run.Log("wgrywam " + xml.substr(xml.rfind('/') + 1));
         s.sheet = tv::BitmapParts{};
         // A missing or damaged description leaves the sheet without parts.
-        s.sheet.LoadXml(game.GameDir + xml);
-        s.sheet.SetTexture(game.Globals->GetTex(s.textureKey));
+        s.sheet.LoadXml(run.GameDir + xml);
+        s.sheet.SetTexture(run.Globals->GetTex(s.textureKey));
     }
 }
 
-void UnloadFonts(TMainForm& game) {
-    if (!game.TextureFactory || !game.Globals) return;
+void UnloadFonts(RunContext& run) {
+    if (!run.TextureFactory || !run.Globals) return;
     for (const SheetTexture& t : kSheetTextures)
-        game.TextureFactory->DeleteTexture(game.Globals->GetTex(t.key));
+        run.TextureFactory->DeleteTexture(run.Globals->GetTex(t.key));
 }
 
-void DrawPart(TMainForm& game, const std::string& name, int32_t colour,
+void DrawPart(RunContext& run, const std::string& name, int32_t colour,
               const tv::BitmapParts& sheet, float x, float y, float scale) {
     const int dx = RoundHalfEven(static_cast<double>(scale) * kCaptionWidth / 2);
     const int dy = RoundHalfEven(static_cast<double>(scale) * kCaptionHeight / 2);
     const int index = sheet.FindPart(name);
-    game.Screen2D->DrawSheetPart(sheet, index, x - static_cast<float>(dx),
+    run.Screen2D->DrawSheetPart(sheet, index, x - static_cast<float>(dx),
                                  y - static_cast<float>(dy), scale, scale, colour, colour, colour,
                                  colour);
 }
 
-void DrawText(TMainForm& game, const std::string& text, const tv::BitmapParts& sheet, float x,
+void DrawText(RunContext& run, const std::string& text, const tv::BitmapParts& sheet, float x,
               float y, float scale, float alpha) {
     const int raise = RoundHalfEven(static_cast<double>(scale) * kTextLineHeight / 2);
-    game.Screen2D->DrawSheetText(x, y - static_cast<float>(raise), sheet, text, scale, scale,
+    run.Screen2D->DrawSheetText(x, y - static_cast<float>(raise), sheet, text, scale, scale,
                                  alpha, 1.0f, 0, 1);
 }
 
-void DrawTextSpaced(TMainForm& game, const std::string& text, const tv::BitmapParts& sheet,
+void DrawTextSpaced(RunContext& run, const std::string& text, const tv::BitmapParts& sheet,
                     float x, float y, float scale, float spacing, float alpha) {
-    game.Screen2D->DrawSheetText(x, y, sheet, text, scale, scale, alpha, spacing * scale, 0, 1);
+    run.Screen2D->DrawSheetText(x, y, sheet, text, scale, scale, alpha, spacing * scale, 0, 1);
 }
 
 }  // namespace grumlet

@@ -8,7 +8,7 @@
 
 namespace grumlet {
 
-class TMainForm;
+struct RunContext;
 
 struct TFontSystem {
     tv::BitmapParts Font1Sheet;
@@ -18,13 +18,13 @@ struct TFontSystem {
     tv::BitmapParts MenuText2Sheet;
 };
 
-void LoadFonts(TMainForm& game);
-void UnloadFonts(TMainForm& game);
-void DrawPart(TMainForm& game, const std::string& name, int32_t colour,
+void LoadFonts(RunContext& run);
+void UnloadFonts(RunContext& run);
+void DrawPart(RunContext& run, const std::string& name, int32_t colour,
               const tv::BitmapParts& sheet, float x, float y, float scale);
-void DrawText(TMainForm& game, const std::string& text, const tv::BitmapParts& sheet, float x,
+void DrawText(RunContext& run, const std::string& text, const tv::BitmapParts& sheet, float x,
               float y, float scale, float alpha);
-void DrawTextSpaced(TMainForm& game, const std::string& text, const tv::BitmapParts& sheet,
+void DrawTextSpaced(RunContext& run, const std::string& text, const tv::BitmapParts& sheet,
                     float x, float y, float scale, float spacing, float alpha);
 
 }  // namespace grumlet

@@ -1,8 +1,8 @@
-#include "shell/MainForm.h"
+#include "presentation/Presentation.h"
 
 namespace grumlet {
 
 // Placeholder; the HUD and debug overlay arrive with their own work.
-void TMainForm::Rysuj2d() {}
+void DrawHud(LevelWorld&, RunContext&, const TProgress&) {}
 
 }  // namespace grumlet

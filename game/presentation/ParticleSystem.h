@@ -1,4 +1,6 @@
 // Particle effects requested by name, drawn in depth bands by the object pass.
+// One system per level, built with the run context through which it creates
+// and frees its engine objects.
 #pragma once
 
 #include <cstdint>
@@ -6,15 +8,20 @@
 
 namespace grumlet {
 
-class TMainForm;
+class LevelWorld;
+struct RunContext;
 
 class TParticleSystem {
 public:
-    explicit TParticleSystem(TMainForm& game);
+    explicit TParticleSystem(RunContext& run);
     ~TParticleSystem();
+    TParticleSystem(const TParticleSystem&) = delete;
+    TParticleSystem& operator=(const TParticleSystem&) = delete;
+    // Spawns the named effect; draws its random numbers from the run's generator.
     void Emit(const std::string& name, int count, float x, float y, float size, float lifetime,
               int32_t colour, float alpha);
-    void UpdateParticles();
+    // Ages and moves the particles; visibility follows the world's camera.
+    void UpdateParticles(const LevelWorld& world);
     void BeginParticleFrame();
     void DrawParticleLayer(float zMin, float zMax);
 
@@ -22,7 +29,7 @@ public:
     int32_t DrawnCount = 0;
 
 private:
-    TMainForm& game_;
+    RunContext& run_;
 };
 
 }  // namespace grumlet

@@ -63,16 +63,17 @@ std::string WithLanguage(std::string file, const std::string& language) {
 
 void TMainForm::LoadBaseTex() {
     auto load = [this](const std::string& relative, const std::string& name, int32_t key) {
-        const std::string path = tv::GamePath(GameDir, relative);
+        const std::string path = tv::GamePath(Run.GameDir, relative);
         if (path.empty()) {
             // A language code that climbs out of the game folder.
             Log("texture path leaves the game folder: " + relative);
             return;
         }
         // A missing or unreadable picture leaves its name unregistered.
-        TextureFactory->LoadTexture(path, name, -1, -1, key, -1, -1);
+        Run.TextureFactory->LoadTexture(path, name, -1, -1, key, -1, -1);
     };
-    for (const BaseTexture& t : kCatalogue) load(WithLanguage(t.file, Settings.Language), t.name, t.key);
+    for (const BaseTexture& t : kCatalogue)
+        load(WithLanguage(t.file, Run.Settings.Language), t.name, t.key);
     for (const auto& run : kHeroFrameRuns)
         for (int n = run[0]; n <= run[1]; ++n) {
             const std::string frame = "grumlet" + std::to_string(n);

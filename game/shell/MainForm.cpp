@@ -1,48 +1,22 @@
 #include "shell/MainForm.h"
 
 #include "engine/FilePath.h"
+#include "frontend/Menu.h"
+#include "frontend/SplashScreen.h"
+#include "levels/LevelLoad.h"
+#include "presentation/Presentation.h"
 #include "shell/IniFile.h"
 #include "shell/platform/ExePath.h"
-#include "shell/platform/MessageBox.h"
+#include "world/WorldSteps.h"
 
-#include <malloc.h>
-
-#include <chrono>
 #include <cmath>
 
 namespace grumlet {
 
-TMainForm::TMainForm(const GameOptions& options) : Options(options) {
-    LevelObjects.resize(kMaxLevelObjects + 1);
-    CollisionBoxes.resize(kMaxCollisionBoxes + 1);
-}
+TMainForm::TMainForm(const GameOptions& options) : Run(options) {}
 
 TMainForm::~TMainForm() {
-    if (Engine) FormDestroy();
-}
-
-void TMainForm::Log(const std::string& line) {
-    if (Engine) Engine->AddToLog(line);
-}
-
-void TMainForm::ShowError(const std::string& text, const std::string& caption) {
-    ShowErrorBox(text, caption, Options.interactiveDialogs);
-}
-
-void TMainForm::ReleaseLoadingMemory() {
-    // Decoding pictures and sounds leaves large freed buffers in the heap;
-    // hand them back so a loaded game stays small.
-    malloc_trim(0);
-}
-
-void TMainForm::Randomize() {
-    if (Options.fixedSeed) {
-        const uint32_t tick = Engine ? static_cast<uint32_t>(Engine->TickCount()) : 0u;
-        Rng.Seed(Options.seed + tick);
-        return;
-    }
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    Rng.Seed(static_cast<uint32_t>(now ^ (now >> 32)));
+    if (Run.Engine) FormDestroy();
 }
 
 // ---------------------------------------------------------------------------
@@ -50,40 +24,40 @@ void TMainForm::Randomize() {
 // ---------------------------------------------------------------------------
 
 bool TMainForm::FormCreate() {
-    Randomize();
-    GameDir = Options.gameDir.empty() ? ExecutableDir() : Options.gameDir;
-    if (GameDir.back() != '/') GameDir += '/';
+    Run.Randomize();
+    Run.GameDir = Run.Options.gameDir.empty() ? ExecutableDir() : Run.Options.gameDir;
+    if (Run.GameDir.back() != '/') Run.GameDir += '/';
     WczytajUstawienia();
 
     EngineCreate();
-    Engine->SetWindowTitle("Tamblewick");
+    Run.Engine->SetWindowTitle("Tamblewick");
     formCreated_ = true;
     if (!EngineInit()) return false;
 
-    InputDevice->SetSensitivity(1.0f);
-    Log("game dir = " + GameDir);
+    Run.InputDevice->SetSensitivity(1.0f);
+    Log("game dir = " + Run.GameDir);
 
     // One black frame while the base pictures load.
-    Engine->Clear(0);
-    Screen2D->BeginDraw();
-    Screen2D->SetMode(5);
+    Run.Engine->Clear(0);
+    Run.Screen2D->BeginDraw();
+    Run.Screen2D->SetMode(5);
     const int32_t black = tv::Globals::RGBA(0, 0, 0, 1);
-    Screen2D->DrawFilledBox(0, 0, static_cast<float>(ScreenWidth),
-                            static_cast<float>(ScreenHeight), black, black, black, black);
-    Screen2D->EndDraw();
-    Engine->RenderToScreen();
+    Run.Screen2D->DrawFilledBox(0, 0, static_cast<float>(Run.ScreenWidth),
+                                static_cast<float>(Run.ScreenHeight), black, black, black, black);
+    Run.Screen2D->EndDraw();
+    Run.Engine->RenderToScreen();
 
     LoadBaseTex();
-    ReleaseLoadingMemory();
+    Run.ReleaseLoadingMemory();
 
-    GameState = Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
+    Run.GameState = Run.Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
 
-    const std::string autorun = GameDir + "autorun";
+    const std::string autorun = Run.GameDir + "autorun";
     if (tv::FileExists(autorun)) {
         int32_t levelFromOne = 0;
         if (ReadAutorun(autorun, levelFromOne)) {
-            ChosenLevel = levelFromOne - 1;
-            GameState = State::StartChosenLevel;
+            Progress.ChosenLevel = levelFromOne - 1;
+            Run.GameState = State::StartChosenLevel;
         } else {
             Log("autorun: first line is not a level number, starting normally");
         }
@@ -92,117 +66,105 @@ bool TMainForm::FormCreate() {
 }
 
 void TMainForm::WczytajUstawienia() {
-    Settings = ReadSettings(GameDir + "config.ini");
-    ReadLevelInfoTable(GameDir + "lvl/global.rdi", LevelInfoTable);
-}
-
-void TMainForm::EngineCreate() {
-    Engine = std::make_unique<tv::Engine>(Options.backend);
-    if (Options.fixedClock) Engine->UseFixedClock(Options.fixedFrameMs);
-    Engine->SetScriptedInput(Options.scriptedInput);
-    InputDevice = std::make_unique<tv::Input>(*Engine);
-    Globals = std::make_unique<tv::Globals>(*Engine);
-    Scene = std::make_unique<tv::Scene>(*Engine);
-    TextureFactory = std::make_unique<tv::TextureFactory>(*Engine);
-    Screen2D = std::make_unique<tv::Screen2D>(*Engine);
-    Text2D = std::make_unique<tv::Text2D>(*Engine);
-    MaterialFactory = std::make_unique<tv::MaterialFactory>(*Engine);
-    ObjectTextureList.clear();
-    Splash = std::make_unique<Tsplashscreen>(*this);
+    Run.Settings = ReadSettings(Run.GameDir + "config.ini");
+    ReadLevelInfoTable(Run.GameDir + "lvl/global.rdi", Run.LevelInfoTable);
 }
 
 bool TMainForm::EngineInit() {
-    Engine->SetOptionA(false);
-    Engine->SetSearchDirectory(GameDir);
-    if (Settings.Log == 1)
-        Engine->SetDebugMode(true, true, 0);
+    tv::Engine& engine = *Run.Engine;
+    const TSettings& settings = Run.Settings;
+    engine.SetOptionA(false);
+    engine.SetSearchDirectory(Run.GameDir);
+    if (settings.Log == 1)
+        engine.SetDebugMode(true, true, 0);
     else
-        Engine->SetDebugMode(false, false, 0);
-    Engine->SetDebugFile(GameDir + "debug.log");
-    Engine->SetOptionB(true);
-    Engine->SetOptionC(1);
-    Engine->SetOptionD(1, 0);
-    Engine->DisplayFPS(Settings.ShowFps == 1);
-    Engine->SetOptionE(true);
+        engine.SetDebugMode(false, false, 0);
+    engine.SetDebugFile(Run.GameDir + "debug.log");
+    engine.SetOptionB(true);
+    engine.SetOptionC(1);
+    engine.SetOptionD(1, 0);
+    engine.DisplayFPS(settings.ShowFps == 1);
+    engine.SetOptionE(true);
 
-    const int width = Options.forceWidth > 0 ? Options.forceWidth : Settings.ResX;
-    const int height = Options.forceHeight > 0 ? Options.forceHeight : Settings.ResY;
+    const GameOptions& options = Run.Options;
+    const int width = options.forceWidth > 0 ? options.forceWidth : settings.ResX;
+    const int height = options.forceHeight > 0 ? options.forceHeight : settings.ResY;
     bool opened = false;
     // Any full_screen value other than 1 opens a window.
-    if (Settings.FullScreen == 1 && !Options.forceWindowed) {
-        const int depth = Settings.GfxDetail == 1 ? 16 : Settings.GfxDetail == 2 ? 24 : 32;
-        opened = Engine->InitFullScreen(width, height, depth, true, true, 2, Settings.Gamma);
+    if (settings.FullScreen == 1 && !options.forceWindowed) {
+        const int depth = settings.GfxDetail == 1 ? 16 : settings.GfxDetail == 2 ? 24 : 32;
+        opened = engine.InitFullScreen(width, height, depth, true, true, 2, settings.Gamma);
     } else {
-        opened = Engine->InitWindowed(width, height, true);
+        opened = engine.InitWindowed(width, height, true);
         // The brightness the player chose in the launcher also counts in a window.
-        Engine->SetGamma(Settings.Gamma);
+        engine.SetGamma(settings.Gamma);
         int x = 0, y = 0, w = 0, h = 0;
-        Engine->GetWindowRect(x, y, w, h);
-        WindowCentreX = x + w / 2;
-        WindowCentreY = y + h / 2;
+        engine.GetWindowRect(x, y, w, h);
+        Run.WindowCentreX = x + w / 2;
+        Run.WindowCentreY = y + h / 2;
     }
     if (!opened) return false;
-    Engine->SetOptionE(true);
-    Scene->SetOptionA(2);
-    Scene->SetOptionB(0);
+    engine.SetOptionE(true);
+    Run.Scene->SetOptionA(2);
+    Run.Scene->SetOptionB(0);
 
     int depth = 0;
-    Engine->GetVideoMode(ScreenWidth, ScreenHeight, depth);
+    engine.GetVideoMode(Run.ScreenWidth, Run.ScreenHeight, depth);
     Log("* Tamblewick");
     Log("* v.1.0.5");
-    CameraZBase = -10;
-    const float ratio = static_cast<float>(ScreenWidth) / static_cast<float>(ScreenHeight);
-    WideScreen = false;
+    Run.CameraZBase = -10;
+    const float ratio = static_cast<float>(Run.ScreenWidth) / static_cast<float>(Run.ScreenHeight);
+    Run.WideScreen = false;
     if (ratio > 1.24f && ratio < 1.26f) Log("screen ratio 5/4");
     if (ratio > 1.32f && ratio < 1.34f) Log("screen ratio 4/3");
     if (ratio > 1.59f && ratio < 1.61f) {
         Log("screen ratio 16/10");
-        WideScreen = true;
+        Run.WideScreen = true;
     }
-    CameraFov = 25;
-    Log("_xs :" + std::to_string(ScreenWidth));
-    Log("_ys :" + std::to_string(ScreenHeight));
-    Scale2DX = 1280.0f / static_cast<float>(ScreenWidth);
-    Scale2DY = 1024.0f / static_cast<float>(ScreenHeight);
+    Run.CameraFov = 25;
+    Log("_xs :" + std::to_string(Run.ScreenWidth));
+    Log("_ys :" + std::to_string(Run.ScreenHeight));
+    Run.Scale2DX = 1280.0f / static_cast<float>(Run.ScreenWidth);
+    Run.Scale2DY = 1024.0f / static_cast<float>(Run.ScreenHeight);
 
-    Text2D->CreateFont("f_console", "dupa", 10, false, false, false, true);
-    LoadFonts(*this);
+    Run.Text2D->CreateFont("f_console", "dupa", 10, false, false, false, true);
+    LoadFonts(Run);
 
     SoundManagerConfig sound;
-    sound.gameDir = GameDir;
-    sound.sfxVolume = Settings.SfxVolume;
-    sound.musicVolume = Settings.MusicVolume;
+    sound.gameDir = Run.GameDir;
+    sound.sfxVolume = settings.SfxVolume;
+    sound.musicVolume = settings.MusicVolume;
     sound.log = [this](const std::string& line) { Log(line); };
     sound.errorBox = [this](const std::string& text, const std::string& caption) {
         ShowError(text, caption);
     };
-    SoundManager = std::make_unique<TVelmoraSoundSystem>(sound);
+    Run.SoundManager = std::make_unique<TVelmoraSoundSystem>(sound);
 
-    InitHeroAnimations(Animation);
+    InitHeroAnimations(Run.Animation);
 
-    TextureMemoryMB =
-        RoundHalfEven(static_cast<double>(TextureFactory->GetAvailableMemory()) / 1000000.0 / 1.36);
-    Log("Mem :" + std::to_string(RoundHalfEven(TextureMemoryMB * 1.36)) + " MB // " +
-        std::to_string(TextureMemoryMB));
+    Run.TextureMemoryMB = RoundHalfEven(
+        static_cast<double>(Run.TextureFactory->GetAvailableMemory()) / 1000000.0 / 1.36);
+    Log("Mem :" + std::to_string(RoundHalfEven(Run.TextureMemoryMB * 1.36)) + " MB // " +
+        std::to_string(Run.TextureMemoryMB));
 
-    switch (Settings.GfxDetail) {
+    switch (settings.GfxDetail) {
         case 3:
-            Scene->SetQualityA(2);
-            Scene->SetQualityB(3);
-            DetailLevel = 4;
-            TextureFactory->SetTextureMode(TextureMemoryMB >= 320 ? 1 : 2);
+            Run.Scene->SetQualityA(2);
+            Run.Scene->SetQualityB(3);
+            Run.DetailLevel = 4;
+            Run.TextureFactory->SetTextureMode(Run.TextureMemoryMB >= 320 ? 1 : 2);
             break;
         case 2:
-            Scene->SetQualityA(2);
-            Scene->SetQualityB(2);
-            DetailLevel = 3;
-            TextureFactory->SetTextureMode(2);
+            Run.Scene->SetQualityA(2);
+            Run.Scene->SetQualityB(2);
+            Run.DetailLevel = 3;
+            Run.TextureFactory->SetTextureMode(2);
             break;
         case 1:
-            Scene->SetQualityA(2);
-            Scene->SetQualityB(1);
-            DetailLevel = 1;
-            TextureFactory->SetTextureMode(2);
+            Run.Scene->SetQualityA(2);
+            Run.Scene->SetQualityB(1);
+            Run.DetailLevel = 1;
+            Run.TextureFactory->SetTextureMode(2);
             break;
         default:
             break;  // DetailLevel stays 0
@@ -211,27 +173,51 @@ bool TMainForm::EngineInit() {
 }
 
 void TMainForm::FormDestroy() {
-    if (!Engine) return;
+    if (!Run.Engine) return;
     // A level still loaded when the window closes goes first, so that its
     // engine objects never outlive the engine.
-    if (LevelIsLoaded) UnLoadLevel();
-    SoundManager.reset();
-    ObjectTextureList.clear();
-    if (formCreated_) UnloadFonts(*this);
-    MaterialFactory.reset();
-    Screen2D.reset();
-    Text2D.reset();
-    if (TextureFactory) TextureFactory->DeleteAll();
-    TextureFactory.reset();
-    Scene.reset();
-    Globals.reset();
-    InputDevice.reset();
-    Splash.reset();
-    Camera.reset();
-    Atmosphere.reset();
-    Landscape.reset();
-    Engine.reset();
+    World.reset();
+    Run.SoundManager.reset();
+    Run.Pictures.ObjectTextureList.clear();
+    if (formCreated_) UnloadFonts(Run);
+    Run.MaterialFactory.reset();
+    Run.Screen2D.reset();
+    Run.Text2D.reset();
+    if (Run.TextureFactory) Run.TextureFactory->DeleteAll();
+    Run.TextureFactory.reset();
+    Run.Scene.reset();
+    Run.Globals.reset();
+    Run.InputDevice.reset();
+    Run.Splash.reset();
+    Run.Engine.reset();
 }
+
+// ---------------------------------------------------------------------------
+// Named steps
+// ---------------------------------------------------------------------------
+
+void TMainForm::LoadLevelTex(int level) { grumlet::LoadLevelTex(Run, level); }
+void TMainForm::UnLoadLevelTex(int level) { grumlet::UnLoadLevelTex(Run, level); }
+void TMainForm::GetTexInfo(const std::string& entry, float& x, float& y) {
+    grumlet::GetTexInfo(Run, entry, x, y);
+}
+bool TMainForm::LoadLevel(int level) {
+    World.reset();   // never two levels' objects at once
+    World = grumlet::LoadLevel(Run, Progress, level);
+    return World != nullptr;
+}
+void TMainForm::AutoDetail() { grumlet::AutoDetail(Run); }
+void TMainForm::Input() { ReadPlayInput(*World, Run); }
+void TMainForm::UpdateDebugCursor() { grumlet::UpdateDebugCursor(*World, Run); }
+void TMainForm::Obsluga_Kamery() { UpdateCamera(*World, Run); }
+void TMainForm::Obsluga_Playera() { UpdateHero(*World, Run, Progress); }
+void TMainForm::Player_SetPosition() { PlaceHeroSprite(*World, Run); }
+void TMainForm::Obsluga_Kolizji() { CollideHero(*World, Run, Progress); }
+void TMainForm::PoruszajPlatformami() { MoveLifts(*World, Run); }
+void TMainForm::GodModeOn(int seconds) { grumlet::GodModeOn(Run, seconds); }
+void TMainForm::GodModeOff() { grumlet::GodModeOff(*World, Run); }
+void TMainForm::RysujObiekty() { DrawObjects(*World, Run); }
+void TMainForm::Rysuj2d() { DrawHud(*World, Run, Progress); }
 
 // ---------------------------------------------------------------------------
 // Main loop
@@ -240,153 +226,147 @@ void TMainForm::FormDestroy() {
 void TMainForm::AppIdle(bool& done) {
     done = false;
     if (terminated_) return;
-    if (!Engine->PumpEvents()) {
+    if (!Run.Engine->PumpEvents()) {
         terminated_ = true;
         return;
     }
-    FrameTime = Engine->TimeElapsed() * 0.04f + FrameTime * 0.96f;
-    if (GameState != State::Playing) RunStateAction();
+    Run.FrameTime = Run.Engine->TimeElapsed() * 0.04f + Run.FrameTime * 0.96f;
+    if (Run.GameState != State::Playing) RunStateAction();
     if (terminated_) return;
-    if (GameState == State::Playing) PlayFrame();
-    if (Engine->QuitRequested()) terminated_ = true;
-    if (SoundManager) SoundManager->UpdateSounds(FrameTime);
+    if (Run.GameState == State::Playing) PlayFrame();
+    if (Run.Engine->QuitRequested()) terminated_ = true;
+    if (Run.SoundManager) Run.SoundManager->UpdateSounds(Run.FrameTime);
 }
 
 namespace {
 // Runs a splash script to its end inside one pass; a closed window ends it.
-void PlaySplash(TMainForm& game, const std::string& script) {
-    game.Splash->LoadSplash(script);
-    while (!game.Splash->SplashFrame()) {
-        if (game.Engine->QuitRequested()) {
-            game.Splash->UnloadSplash();
+void PlaySplash(RunContext& run, const std::string& script) {
+    run.Splash->LoadSplash(script);
+    while (!run.Splash->SplashFrame()) {
+        if (run.Engine->QuitRequested()) {
+            run.Splash->UnloadSplash();
             return;
         }
     }
 }
 }  // namespace
 
-void TMainForm::StartNewGameLives() {
-    // A new game (after the last level or the last life) starts with five
-    // lives and every bonus life to be earned again.
-    PlayerLives = 5;
-    ProfileData.Bonus10kGiven = 0;
-    ProfileData.Bonus20kGiven = 0;
-    ProfileData.Bonus30kGiven = 0;
-    ProfileData.Reserved8 = 0;
+void TMainForm::EnterLevel(int level, bool loadPictures) {
+    if (loadPictures) LoadLevelTex(level);
+    if (!LoadLevel(level)) {
+        // The level cannot be played: leave its pictures and go back to the
+        // main menu with a message instead of running on half a level.
+        UnLoadLevelTex(level);
+        ShowError("Level " + std::to_string(level) +
+                  " could not be loaded: its files are missing or damaged (see debug.log).");
+        Run.GameState = State::MainMenu;
+        return;
+    }
+    LoadingScreenFrame(Run);
+    Run.ReleaseLoadingMemory();
+    Run.GameState = State::Playing;
 }
 
 void TMainForm::RunStateAction() {
-    auto enterLevel = [this](int level, bool loadTextures) {
-        if (loadTextures) LoadLevelTex(level);
-        if (!LoadLevel(level)) {
-            // The level cannot be played: leave its pictures and go back to the
-            // main menu with a message instead of running on half a level.
-            UnLoadLevelTex(level);
-            ShowError("Level " + std::to_string(level) +
-                      " could not be loaded: its files are missing or damaged (see debug.log).");
-            GameState = State::MainMenu;
-            return;
-        }
-        LoadingScreenFrame(*this);
-        ReleaseLoadingMemory();
-        GameState = State::Playing;
-    };
+    TProfileData& profile = Progress.ProfileData;
+    TVelmoraSoundSystem* sound = Run.SoundManager.get();
+    const std::string& language = Run.Settings.Language;
 
-    switch (GameState) {
+    switch (Run.GameState) {
         case State::IntroLogos:
-            IntroFrame(*this);
+            IntroFrame(Run, Progress);
             break;
         case State::MainMenu:
-            MainMenuFrame(*this);
+            MainMenuFrame(Run, Progress);
             break;
         case State::StartLevel:
-            ReplayMode = false;
-            enterLevel(ProfileData.CurrentLevel, true);
+            Progress.ReplayMode = false;
+            EnterLevel(profile.CurrentLevel, true);
             break;
         case State::IntroDone:
-            LoadProfile(*this, 0);
-            GameState = State::MainMenu;
+            LoadProfile(Run, Progress, 0);
+            Run.GameState = State::MainMenu;
             break;
         case State::QuitLevel:
-            if (LevelIsLoaded) {
+            if (World) {
                 UnLoadLevel();
-                UnLoadLevelTex(LoadedLevel);
+                UnLoadLevelTex(Run.LoadedLevel);
             }
-            GameState = State::MainMenu;
+            Run.GameState = State::MainMenu;
             break;
         case State::Paused:
-            PauseMenuFrame(*this);
+            PauseMenuFrame(Run, Progress);
             break;
         case State::LevelCompleted:
-            if (LevelIsLoaded) {
+            if (World) {
                 UnLoadLevel();
-                UnLoadLevelTex(LoadedLevel);
+                UnLoadLevelTex(Run.LoadedLevel);
             }
-            ProfileData.CurrentLevel += 1;
-            ProfileData.LevelsCompleted += 1;
-            SaveProfile(*this, 0);
-            GameState = State::WorldMap;
-            if (ProfileData.CurrentLevel == 2) {
-                StartNewGameLives();
-                ProfileData.CurrentLevel = 0;
-                ProfileData.LevelsCompleted = 0;
-                SaveProfile(*this, 0);
-                GameState = State::EndSequence;
+            profile.CurrentLevel += 1;
+            profile.LevelsCompleted += 1;
+            SaveProfile(Run, Progress, 0);
+            Run.GameState = State::WorldMap;
+            if (profile.CurrentLevel == 2) {
+                Progress.StartNewGameLives();
+                profile.CurrentLevel = 0;
+                profile.LevelsCompleted = 0;
+                SaveProfile(Run, Progress, 0);
+                Run.GameState = State::EndSequence;
             }
             break;
         case State::Credits:
-            CreditsFrame(*this);
+            CreditsFrame(Run, Progress);
             break;
         case State::WorldMap:
-            WorldMapFrame(*this, ProfileData.CurrentLevel);
+            WorldMapFrame(Run, Progress, profile.CurrentLevel);
             break;
         case State::StartChosenLevel:
-            ReplayMode = true;
-            ProfileData.SavedLives = 5;
-            enterLevel(ChosenLevel, true);
+            Progress.ReplayMode = true;
+            profile.SavedLives = 5;
+            EnterLevel(Progress.ChosenLevel, true);
             break;
         case State::RestartChosenLevel:
-            if (LevelIsLoaded) UnLoadLevel();
-            enterLevel(ChosenLevel, false);
+            UnLoadLevel();
+            EnterLevel(Progress.ChosenLevel, false);
             break;
         case State::LifeLost:
-            if (ProfileData.SavedLives != 0) {
-                SaveProfile(*this, 0);
-                if (LevelIsLoaded) UnLoadLevel();
-                enterLevel(ProfileData.CurrentLevel, false);
+            if (profile.SavedLives != 0) {
+                SaveProfile(Run, Progress, 0);
+                UnLoadLevel();
+                EnterLevel(profile.CurrentLevel, false);
             } else {
-                if (LevelIsLoaded) {
+                if (World) {
                     UnLoadLevel();
-                    UnLoadLevelTex(LoadedLevel);
+                    UnLoadLevelTex(Run.LoadedLevel);
                 }
-                StartNewGameLives();
-                ProfileData.CurrentLevel = ProfileData.CurrentLevel > 5 ? 6 : 0;
-                ProfileData.Score = 0;
-                SaveProfile(*this, 0);
-                SoundManager->PlaySound("game_over", 1.0f);
-                GameState = State::GameOver;
+                Progress.StartNewGameLives();
+                profile.CurrentLevel = profile.CurrentLevel > 5 ? 6 : 0;
+                profile.Score = 0;
+                SaveProfile(Run, Progress, 0);
+                sound->PlaySound("game_over", 1.0f);
+                Run.GameState = State::GameOver;
             }
             break;
         case State::GameOver:
-            GameOverFrame(*this);
+            GameOverFrame(Run, Progress);
             break;
         case State::EndSequence:
-            SoundManager->LoadSound("end_music", true, 1.0f, 1.0f, false);
-            SoundManager->PlaySound("end_music", 1.0f);
-            PlaySplash(*this, "splash/end_" + Settings.Language + ".rds");
-            SoundManager->StopAllSounds();
-            SoundManager->UnloadSound("end_music");
-            GameState = State::MainMenu;
+            sound->LoadSound("end_music", true, 1.0f, 1.0f, false);
+            sound->PlaySound("end_music", 1.0f);
+            PlaySplash(Run, "splash/end_" + language + ".rds");
+            sound->StopAllSounds();
+            sound->UnloadSound("end_music");
+            Run.GameState = State::MainMenu;
             break;
         case State::IntroSequence:
-            SoundManager->LoadSound("splash_music", true, 1.0f, 1.0f, false);
-            SoundManager->PlaySound("splash_music", 1.0f);
-            PlaySplash(*this, "splash/intro2_" + Settings.Language + ".rds");
-            if (!Engine->QuitRequested())
-                PlaySplash(*this, "splash/intro3_" + Settings.Language + ".rds");
-            SoundManager->StopAllSounds();
-            SoundManager->UnloadSound("splash_music");
-            GameState = State::WorldMap;
+            sound->LoadSound("splash_music", true, 1.0f, 1.0f, false);
+            sound->PlaySound("splash_music", 1.0f);
+            PlaySplash(Run, "splash/intro2_" + language + ".rds");
+            if (!Run.Engine->QuitRequested())
+                PlaySplash(Run, "splash/intro3_" + language + ".rds");
+            sound->StopAllSounds();
+            sound->UnloadSound("splash_music");
+            Run.GameState = State::WorldMap;
             break;
         case State::Quit:
             terminated_ = true;
@@ -397,57 +377,61 @@ void TMainForm::RunStateAction() {
 }
 
 void TMainForm::PlayFrame() {
-    if (!LevelIsLoaded) return;
-    const auto tick = static_cast<double>(Engine->TickCount());
+    if (!World) return;
+    LevelWorld& w = *World;
+    const auto tick = static_cast<double>(Run.Engine->TickCount());
 
-    if (GiftsLeft == 0 && !MissionComplete) {
-        MissionComplete = true;
-        SoundManager->StopAllSounds();
-        SoundManager->PlaySound("end_mission", 1.0f);
+    if (w.GiftsLeft == 0 && !w.MissionComplete) {
+        w.MissionComplete = true;
+        if (Run.SoundManager) {
+            Run.SoundManager->StopAllSounds();
+            Run.SoundManager->PlaySound("end_mission", 1.0f);
+        }
     }
-    if (LevelInfo.HasWater) {
-        Landscape->AnimateWater(-0.1f, -0.1f, 0.1f);
-        Landscape->SetWaterHeight(LevelInfo.WaterHeight +
-                                  0.06f * static_cast<float>(std::sin(tick * 0.002)));
+    if (w.LevelInfo.HasWater) {
+        w.Landscape->AnimateWater(-0.1f, -0.1f, 0.1f);
+        w.Landscape->SetWaterHeight(w.LevelInfo.WaterHeight +
+                                    0.06f * static_cast<float>(std::sin(tick * 0.002)));
     }
-    if (SunMesh) {
-        SunMesh->SetPosition(PlayerX / 3 + 100, 35, 98);
-        SunMesh->RotateRelative(true, FrameTime * 0.007f);
+    if (w.SunMesh) {
+        w.SunMesh->SetPosition(w.Hero.PlayerX / 3 + 100, 35, 98);
+        w.SunMesh->RotateRelative(true, Run.FrameTime * 0.007f);
         const float s = static_cast<float>(std::sin(tick * 0.001));
-        SunMesh->SetScale(1 + s / 10, 1 + s / 10, 1);
+        w.SunMesh->SetScale(1 + s / 10, 1 + s / 10, 1);
     }
-    if (!MissionComplete && !PlayerDying) Input();
-    if (!MissionComplete && !PlayerDying) Obsluga_Kamery();
+    if (!w.MissionComplete && !w.Hero.PlayerDying) Input();
+    if (!w.MissionComplete && !w.Hero.PlayerDying) Obsluga_Kamery();
     PoruszajPlatformami();
-    Engine->Clear(0);
-    Atmosphere->EnableFog(false);
-    if (LevelInfo.MoveSky == 1) {
-        if (SkyMesh) SkyMesh->SetTextureShift(-1, static_cast<float>(tick * 0.000005), 0, 1, 1);
-        if (CloudsMesh)
-            CloudsMesh->SetTextureShift(-1, CloudOffset,
-                                        0.05f * static_cast<float>(std::sin(tick * 0.0001)), 1, 1);
-        if (WindDirection == 0)
-            CloudOffset -= FrameTime * 0.000055f;
-        else if (WindDirection == 1)
-            CloudOffset += FrameTime * 0.000055f;
+    Run.Engine->Clear(0);
+    w.Atmosphere->EnableFog(false);
+    if (w.LevelInfo.MoveSky == 1) {
+        if (w.SkyMesh) w.SkyMesh->SetTextureShift(-1, static_cast<float>(tick * 0.000005), 0, 1, 1);
+        if (w.CloudsMesh)
+            w.CloudsMesh->SetTextureShift(-1, Run.CloudOffset,
+                                          0.05f * static_cast<float>(std::sin(tick * 0.0001)), 1,
+                                          1);
+        if (Run.WindDirection == 0)
+            Run.CloudOffset -= Run.FrameTime * 0.000055f;
+        else if (Run.WindDirection == 1)
+            Run.CloudOffset += Run.FrameTime * 0.000055f;
     }
-    if (SkyMesh) SkyMesh->Render();
-    if (SunMesh) SunMesh->Render();
-    Atmosphere->EnableFog(true);
-    Landscape->Render(0, 0);
+    if (w.SkyMesh) w.SkyMesh->Render();
+    if (w.SunMesh) w.SunMesh->Render();
+    w.Atmosphere->EnableFog(true);
+    w.Landscape->Render(0, 0);
 
     Obsluga_Playera();
-    if (Bullets) Bullets->UpdateBullets();
-    if (Enemies) Enemies->UpdateEnemies();
-    if (Particles) Particles->UpdateParticles();
+    if (w.Bullets) w.Bullets->UpdateBullets(w);
+    if (w.Enemies) w.Enemies->UpdateEnemies(w, Progress);
+    if (w.Particles) w.Particles->UpdateParticles(w);
     AutoDetail();
     RysujObiekty();
 
-    if (LevelInfo.HasWater) Landscape->RenderWater(true);
-    UpdateTimers(Status, FrameTime);
-    Atmosphere->Render();
+    if (w.LevelInfo.HasWater) w.Landscape->RenderWater(true);
+    UpdateTimers(Run.Status, Run.FrameTime);
+    w.Atmosphere->Render();
     Rysuj2d();
-    Engine->RenderToScreen();
+    Run.Engine->RenderToScreen();
 }
 
 }  // namespace grumlet

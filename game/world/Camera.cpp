@@ -1,6 +1,8 @@
 // The side-on camera: looks ahead of the hero, follows half of his height
 // above the ground and eases toward its target.
-#include "shell/MainForm.h"
+#include "shell/RunContext.h"
+#include "world/LevelWorld.h"
+#include "world/WorldSteps.h"
 
 #include <cmath>
 
@@ -14,28 +16,32 @@ constexpr float kEaseX = 0.0015f;    // per ms, times the lag
 constexpr float kEaseY = 0.003f;
 }  // namespace
 
-void TMainForm::Obsluga_Kamery() {
-    if (Camera) Camera->SetViewFrustum(CameraFov, 120, 5);
+void UpdateCamera(LevelWorld& w, const RunContext& run) {
+    const THero& hero = w.Hero;
+    const float frameTime = run.FrameTime;
+    if (w.Camera) w.Camera->SetViewFrustum(run.CameraFov, 120, 5);
 
-    CameraTargetX = PlayerFacing == 0 ? PlayerX + kLookAhead : PlayerX - kLookAhead;
-    if (CameraTargetX - kLookAhead < LevelInfo.MinX) CameraTargetX = LevelInfo.MinX + kLookAhead;
-    if (CameraTargetX + kLookAhead > LevelInfo.MaxX) CameraTargetX = LevelInfo.MaxX - kLookAhead;
-    CameraLagX = CameraTargetX - CameraX;
+    w.CameraTargetX = hero.PlayerFacing == 0 ? hero.PlayerX + kLookAhead : hero.PlayerX - kLookAhead;
+    if (w.CameraTargetX - kLookAhead < w.LevelInfo.MinX)
+        w.CameraTargetX = w.LevelInfo.MinX + kLookAhead;
+    if (w.CameraTargetX + kLookAhead > w.LevelInfo.MaxX)
+        w.CameraTargetX = w.LevelInfo.MaxX - kLookAhead;
+    w.CameraLagX = w.CameraTargetX - w.CameraX;
 
-    CameraZ = CameraZBase;
+    w.CameraZ = run.CameraZBase;
 
-    CameraTargetY = PlayerY - PlayerAltitude / 2 + 2;
-    if (CameraTargetY > kMaxCameraY) CameraTargetY = kMaxCameraY;
-    CameraLagY = CameraTargetY - CameraY;
+    w.CameraTargetY = hero.PlayerY - hero.PlayerAltitude / 2 + 2;
+    if (w.CameraTargetY > kMaxCameraY) w.CameraTargetY = kMaxCameraY;
+    w.CameraLagY = w.CameraTargetY - w.CameraY;
 
-    if (Settings.Debug == 0 && std::fabs(CameraLagX) > kMaxLagX) CameraLagX = kMaxLagX;
+    if (run.Settings.Debug == 0 && std::fabs(w.CameraLagX) > kMaxLagX) w.CameraLagX = kMaxLagX;
 
-    if (CameraTargetX > CameraX) CameraX += std::fabs(CameraLagX) * kEaseX * FrameTime;
-    if (CameraTargetX < CameraX) CameraX -= std::fabs(CameraLagX) * kEaseX * FrameTime;
-    if (CameraTargetY > CameraY) CameraY += std::fabs(CameraLagY) * kEaseY * FrameTime;
-    if (CameraTargetY < CameraY) CameraY -= std::fabs(CameraLagY) * kEaseY * FrameTime;
+    if (w.CameraTargetX > w.CameraX) w.CameraX += std::fabs(w.CameraLagX) * kEaseX * frameTime;
+    if (w.CameraTargetX < w.CameraX) w.CameraX -= std::fabs(w.CameraLagX) * kEaseX * frameTime;
+    if (w.CameraTargetY > w.CameraY) w.CameraY += std::fabs(w.CameraLagY) * kEaseY * frameTime;
+    if (w.CameraTargetY < w.CameraY) w.CameraY -= std::fabs(w.CameraLagY) * kEaseY * frameTime;
 
-    if (Camera) Camera->SetPosition(CameraX, CameraY, CameraZ);
+    if (w.Camera) w.Camera->SetPosition(w.CameraX, w.CameraY, w.CameraZ);
 }
 
 }  // namespace grumlet

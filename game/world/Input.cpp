@@ -1,58 +1,65 @@
 // Keyboard and mouse of one play frame: speed changes and requests for the
 // hero, pause on Escape, and the debug cursor.
-#include "shell/MainForm.h"
+#include "shell/RunContext.h"
+#include "world/LevelWorld.h"
+#include "world/WorldSteps.h"
 
 #include <algorithm>
 
 namespace grumlet {
 
-void TMainForm::Input() {
-    InputDevice->GetMouseMove(MouseMoveX, MouseMoveY, MouseButton1, MouseButton2, MouseButton3,
-                              MouseWheel);
-    KeyUp = InputDevice->IsKeyPressed(tv::Key::Up);
-    KeyLeft = InputDevice->IsKeyPressed(tv::Key::Left);
-    KeyRight = InputDevice->IsKeyPressed(tv::Key::Right);
-    KeyDown = InputDevice->IsKeyPressed(tv::Key::Down);
+void ReadPlayInput(LevelWorld& w, RunContext& run) {
+    THero& hero = w.Hero;
+    TControls& c = run.Controls;
+    tv::Input& input = *run.InputDevice;
+    input.GetMouseMove(c.MouseMoveX, c.MouseMoveY, c.MouseButton1, c.MouseButton2, c.MouseButton3,
+                       c.MouseWheel);
+    c.KeyUp = input.IsKeyPressed(tv::Key::Up);
+    c.KeyLeft = input.IsKeyPressed(tv::Key::Left);
+    c.KeyRight = input.IsKeyPressed(tv::Key::Right);
+    c.KeyDown = input.IsKeyPressed(tv::Key::Down);
 
     // Every play frame: the mouse only reports relative movement and never
     // leaves the window.
-    InputDevice->CentreCursor();
+    input.CentreCursor();
 
-    if (MouseButton1 == 0) Menu.ClickLatch = false;
+    if (c.MouseButton1 == 0) run.Menu.ClickLatch = false;
 
-    if (InputDevice->IsKeyPressed(tv::Key::Space)) {
+    if (input.IsKeyPressed(tv::Key::Space)) {
         // A shot only from firm ground, and only once the cool-down is over.
-        if (GetTimer(Status, 0, "shoot").Remaining == 0 && PlayerAmmo > 0 && PlayerSpeedY == 0)
-            ShootRequest = true;
+        if (GetTimer(run.Status, 0, "shoot").Remaining == 0 && hero.PlayerAmmo > 0 &&
+            hero.PlayerSpeedY == 0)
+            hero.ShootRequest = true;
         // Out of balls: an empty click, repeated every 0.4 s while held.
-        if (GetTimer(Status, 0, "shoot").Remaining == 0 && PlayerAmmo == 0) {
-            SetTimer(Status, 0, "shoot", 0.4f);
-            if (SoundManager) SoundManager->PlaySound("empty", 1.0f);
+        if (GetTimer(run.Status, 0, "shoot").Remaining == 0 && hero.PlayerAmmo == 0) {
+            SetTimer(run.Status, 0, "shoot", 0.4f);
+            if (run.SoundManager) run.SoundManager->PlaySound("empty", 1.0f);
         }
     }
 
-    if (InputDevice->IsKeyPressed(tv::Key::Escape) && GameState == State::Playing)
-        GameState = State::Paused;
+    if (input.IsKeyPressed(tv::Key::Escape) && run.GameState == State::Playing)
+        run.GameState = State::Paused;
 
-    if (KeyUp && PlayerSpeedY == 0 && !KeyDown) JumpRequest = true;
-    if (KeyLeft && !KeyRight) PlayerSpeedX -= 0.05f * FrameTime;
-    if (KeyRight && !KeyLeft) PlayerSpeedX += 0.05f * FrameTime;
+    if (c.KeyUp && hero.PlayerSpeedY == 0 && !c.KeyDown) hero.JumpRequest = true;
+    if (c.KeyLeft && !c.KeyRight) hero.PlayerSpeedX -= 0.05f * run.FrameTime;
+    if (c.KeyRight && !c.KeyLeft) hero.PlayerSpeedX += 0.05f * run.FrameTime;
 }
 
-void TMainForm::UpdateDebugCursor() {
-    const float sens = 0.01f * static_cast<float>(Settings.MouseSens);
-    const bool onlyX = InputDevice->IsKeyPressed(tv::Key::X);
-    const bool onlyY = InputDevice->IsKeyPressed(tv::Key::Z);
-    if (onlyX) CursorOffsetX += static_cast<float>(MouseMoveX) * sens;
-    if (onlyY) CursorOffsetY -= static_cast<float>(MouseMoveY) * sens;
+void UpdateDebugCursor(LevelWorld& w, const RunContext& run) {
+    const TControls& c = run.Controls;
+    const float sens = 0.01f * static_cast<float>(run.Settings.MouseSens);
+    const bool onlyX = run.InputDevice->IsKeyPressed(tv::Key::X);
+    const bool onlyY = run.InputDevice->IsKeyPressed(tv::Key::Z);
+    if (onlyX) w.CursorOffsetX += static_cast<float>(c.MouseMoveX) * sens;
+    if (onlyY) w.CursorOffsetY -= static_cast<float>(c.MouseMoveY) * sens;
     if (!onlyX && !onlyY) {
-        CursorOffsetX += static_cast<float>(MouseMoveX) * sens;
-        CursorOffsetY -= static_cast<float>(MouseMoveY) * sens;
+        w.CursorOffsetX += static_cast<float>(c.MouseMoveX) * sens;
+        w.CursorOffsetY -= static_cast<float>(c.MouseMoveY) * sens;
     }
-    CursorOffsetX = std::clamp(CursorOffsetX, -19.0f, 22.0f);
-    CursorOffsetY = std::clamp(CursorOffsetY, -9.0f, 9.0f);
-    CursorX = PlayerX + CursorOffsetX;
-    CursorY = CameraY + CursorOffsetY;
+    w.CursorOffsetX = std::clamp(w.CursorOffsetX, -19.0f, 22.0f);
+    w.CursorOffsetY = std::clamp(w.CursorOffsetY, -9.0f, 9.0f);
+    w.CursorX = w.Hero.PlayerX + w.CursorOffsetX;
+    w.CursorY = w.CameraY + w.CursorOffsetY;
 }
 
 }  // namespace grumlet

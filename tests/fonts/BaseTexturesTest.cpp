@@ -79,13 +79,13 @@ TEST(BaseTextures, RegistersTheCatalogueInOrderAndSkipsMissingPictures) {
 
     std::vector<Quad> quads;
     auto game = MakeRecordingGame(dir, quads);
-    game->Settings.Language = "en";
+    game->Run.Settings.Language = "en";
     game->LoadBaseTex();
 
-    const auto& alphas = static_cast<testing::RecordingRenderer&>(game->Engine->renderer()).firstAlpha;
+    const auto& alphas = static_cast<testing::RecordingRenderer&>(game->Run.Engine->renderer()).firstAlpha;
     int previous = 0;
     for (const Entry& e : kCatalogue) {
-        const int id = game->Globals->GetTex(e.name);
+        const int id = game->Run.Globals->GetTex(e.name);
         if (std::string(e.name) == "HUDHeart") {
             EXPECT_EQ(id, 0);
             continue;
@@ -96,15 +96,15 @@ TEST(BaseTextures, RegistersTheCatalogueInOrderAndSkipsMissingPictures) {
         EXPECT_EQ(alphas[static_cast<size_t>(id - 1)], e.opaque ? 255 : 100) << e.name;
     }
     for (int n : HeroFrames()) {
-        const int id = game->Globals->GetTex("grumlet" + std::to_string(n));
+        const int id = game->Run.Globals->GetTex("grumlet" + std::to_string(n));
         EXPECT_GT(id, previous) << "grumlet" << n;
         previous = id;
     }
     // Frames no animation shows stay unloaded.
     for (int n : {9, 19, 23, 29, 37, 39})
-        EXPECT_EQ(game->Globals->GetTex("grumlet" + std::to_string(n)), 0) << n;
+        EXPECT_EQ(game->Run.Globals->GetTex("grumlet" + std::to_string(n)), 0) << n;
     // Names ignore letter case.
-    EXPECT_EQ(game->Globals->GetTex("sunTEX"), game->Globals->GetTex("SunTex"));
+    EXPECT_EQ(game->Run.Globals->GetTex("sunTEX"), game->Run.Globals->GetTex("SunTex"));
     game.reset();
     std::filesystem::remove_all(dir);
 }
@@ -114,11 +114,11 @@ TEST(BaseTextures, LanguageCodeLeavingTheGameFolderLoadsNothing) {
     WritePicture(dir, "gfx/logo_pl.dds");
     std::vector<Quad> quads;
     auto game = MakeRecordingGame(dir, quads);
-    game->Settings.Language = "../../../../../../../../../../tmp/x";
+    game->Run.Settings.Language = "../../../../../../../../../../tmp/x";
     game->LoadBaseTex();
-    EXPECT_EQ(game->Globals->GetTex("gameLogo"), 0);
+    EXPECT_EQ(game->Run.Globals->GetTex("gameLogo"), 0);
     bool logged = false;
-    for (const auto& line : game->Engine->LogHistory())
+    for (const auto& line : game->Run.Engine->LogHistory())
         logged = logged || line.find("leaves the game folder") != std::string::npos;
     EXPECT_TRUE(logged);
     game.reset();
@@ -133,12 +133,12 @@ TEST(BaseTextures, ShippedDataHasEveryPicture) {
     for (const char* language : {"pl", "en"}) {
         std::vector<Quad> quads;
         auto game = MakeRecordingGame(dist, quads);
-        game->Settings.Language = language;
+        game->Run.Settings.Language = language;
         game->LoadBaseTex();
         for (const Entry& e : kCatalogue)
-            EXPECT_NE(game->Globals->GetTex(e.name), 0) << e.name << " (" << language << ")";
+            EXPECT_NE(game->Run.Globals->GetTex(e.name), 0) << e.name << " (" << language << ")";
         for (int n : HeroFrames())
-            EXPECT_NE(game->Globals->GetTex("grumlet" + std::to_string(n)), 0) << "grumlet" << n;
+            EXPECT_NE(game->Run.Globals->GetTex("grumlet" + std::to_string(n)), 0) << "grumlet" << n;
     }
 }
 

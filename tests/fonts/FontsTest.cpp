@@ -35,14 +35,14 @@ protected:
         WriteText(dir_, "gfx/text/text1.xml", kSheetXml);
         WritePicture(dir_, "gfx/text/text1_pl.dds", 512, 128);
         game_ = MakeRecordingGame(dir_, quads_);
-        LoadFonts(*game_);
+        LoadFonts(game_->Run);
         quads_.clear();
     }
     void TearDown() override {
         game_.reset();
         std::filesystem::remove_all(dir_);
     }
-    const tv::BitmapParts& sheet() { return game_->Fonts.MenuText1Sheet; }
+    const tv::BitmapParts& sheet() { return game_->Run.Fonts.MenuText1Sheet; }
 
     std::string dir_;
     std::vector<Quad> quads_;
@@ -62,7 +62,7 @@ TEST_F(FontsTest, DrawPartCentresACaptionStripRoundingHalvesToEven) {
     };
     for (const Case& c : cases) {
         quads_.clear();
-        DrawPart(*game_, "m2", tv::Globals::RGBA(1, 1, 1, 1), sheet(), c.x, c.y, c.scale);
+        DrawPart(game_->Run, "m2", tv::Globals::RGBA(1, 1, 1, 1), sheet(), c.x, c.y, c.scale);
         ASSERT_EQ(quads_.size(), 1u) << c.scale;
         EXPECT_FLOAT_EQ(quads_[0].x1, c.left) << c.scale;
         EXPECT_FLOAT_EQ(quads_[0].y1, c.top) << c.scale;
@@ -70,7 +70,7 @@ TEST_F(FontsTest, DrawPartCentresACaptionStripRoundingHalvesToEven) {
     }
     // A part the sheet lacks draws nothing.
     quads_.clear();
-    DrawPart(*game_, "nope", tv::Globals::RGBA(1, 1, 1, 1), sheet(), 640, 512, 1);
+    DrawPart(game_->Run, "nope", tv::Globals::RGBA(1, 1, 1, 1), sheet(), 640, 512, 1);
     EXPECT_TRUE(quads_.empty());
 }
 
@@ -81,7 +81,7 @@ TEST_F(FontsTest, DrawTextRaisesByHalfALineAndSpacedTextScalesItsSpacing) {
     };
     for (const Case& c : {Case{2.0f, 74}, Case{0.5f, 94}, Case{1.5f, 80}}) {
         quads_.clear();
-        DrawText(*game_, "12", sheet(), 10, 100, c.scale, 0.5f);
+        DrawText(game_->Run, "12", sheet(), 10, 100, c.scale, 0.5f);
         ASSERT_EQ(quads_.size(), 2u);
         EXPECT_FLOAT_EQ(quads_[0].y1, c.top) << c.scale;
         EXPECT_FLOAT_EQ(quads_[0].x1, 10) << c.scale;
@@ -91,7 +91,7 @@ TEST_F(FontsTest, DrawTextRaisesByHalfALineAndSpacedTextScalesItsSpacing) {
     }
     // Spacing -5.5 at scale 0.8 moves the second character 4.4 closer.
     quads_.clear();
-    DrawTextSpaced(*game_, "12", sheet(), 10, 100, 0.8f, -5.5f, 0.9f);
+    DrawTextSpaced(game_->Run, "12", sheet(), 10, 100, 0.8f, -5.5f, 0.9f);
     ASSERT_EQ(quads_.size(), 2u);
     EXPECT_FLOAT_EQ(quads_[0].y1, 100);
     EXPECT_NEAR(quads_[1].x1, 10 + 8 - 4.4f, 1e-4);
@@ -109,11 +109,11 @@ TEST(FontLoading, LoadsTheFiveSheetsInOrderWithTheLanguagePictures) {
         WritePicture(dir, pic, 512, 128);
     std::vector<Quad> quads;
     auto game = MakeRecordingGame(dir, quads);
-    game->Settings.Language = "en";
-    LoadFonts(*game);
+    game->Run.Settings.Language = "en";
+    LoadFonts(game->Run);
 
     std::vector<std::string> lines;
-    for (const auto& l : game->Engine->LogHistory())
+    for (const auto& l : game->Run.Engine->LogHistory())
         if (l.rfind("wgrywam", 0) == 0) lines.push_back(l);
     const std::vector<std::string> expected = {"wgrywam font1.xml", "wgrywam scorefont.xml",
                                                "wgrywam m0_info.xml", "wgrywam text1.xml",
@@ -122,23 +122,23 @@ TEST(FontLoading, LoadsTheFiveSheetsInOrderWithTheLanguagePictures) {
 
     // The pictures load in their own order, each sheet on its picture.
     const char* keys[] = {"menutext1", "menutext2", "m0_info", "font1", "scorefont"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(game->Globals->GetTex(keys[i]), i + 1) << keys[i];
-    const TFontSystem& f = game->Fonts;
-    EXPECT_EQ(f.Font1Sheet.texture(), game->Globals->GetTex("font1"));
-    EXPECT_EQ(f.ScoreFontSheet.texture(), game->Globals->GetTex("scorefont"));
-    EXPECT_EQ(f.InfoTextSheet.texture(), game->Globals->GetTex("m0_info"));
-    EXPECT_EQ(f.MenuText1Sheet.texture(), game->Globals->GetTex("menutext1"));
-    EXPECT_EQ(f.MenuText2Sheet.texture(), game->Globals->GetTex("menutext2"));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(game->Run.Globals->GetTex(keys[i]), i + 1) << keys[i];
+    const TFontSystem& f = game->Run.Fonts;
+    EXPECT_EQ(f.Font1Sheet.texture(), game->Run.Globals->GetTex("font1"));
+    EXPECT_EQ(f.ScoreFontSheet.texture(), game->Run.Globals->GetTex("scorefont"));
+    EXPECT_EQ(f.InfoTextSheet.texture(), game->Run.Globals->GetTex("m0_info"));
+    EXPECT_EQ(f.MenuText1Sheet.texture(), game->Run.Globals->GetTex("menutext1"));
+    EXPECT_EQ(f.MenuText2Sheet.texture(), game->Run.Globals->GetTex("menutext2"));
     EXPECT_EQ(f.MenuText1Sheet.FindPart("m2"), 1);
 
-    UnloadFonts(*game);
-    for (const char* key : keys) EXPECT_EQ(game->Globals->GetTex(key), 0) << key;
+    UnloadFonts(game->Run);
+    for (const char* key : keys) EXPECT_EQ(game->Run.Globals->GetTex(key), 0) << key;
 
     // A language code that climbs out of the game folder loads nothing.
-    game->Settings.Language = "../../../../../../../../tmp/x";
-    LoadFonts(*game);
-    EXPECT_EQ(game->Globals->GetTex("menutext1"), 0);
-    EXPECT_EQ(game->Globals->GetTex("font1"), 1 + 5);   // the shared pictures still load
+    game->Run.Settings.Language = "../../../../../../../../tmp/x";
+    LoadFonts(game->Run);
+    EXPECT_EQ(game->Run.Globals->GetTex("menutext1"), 0);
+    EXPECT_EQ(game->Run.Globals->GetTex("font1"), 1 + 5);   // the shared pictures still load
     game.reset();
     std::filesystem::remove_all(dir);
 }
@@ -187,21 +187,21 @@ TEST(FontScreenshot, CaptionAndScoreOnTheShippedSheets) {
     options.gameDir = gameDir;
     options.interactiveDialogs = false;
     TMainForm game(options);
-    game.GameDir = gameDir;
+    game.Run.GameDir = gameDir;
     game.EngineCreate();
-    if (!game.Engine->InitWindowed(640, 480, true)) GTEST_SKIP() << "no GL display";
-    LoadFonts(game);
+    if (!game.Run.Engine->InitWindowed(640, 480, true)) GTEST_SKIP() << "no GL display";
+    LoadFonts(game.Run);
 
     const int32_t white = tv::Globals::RGBA(1, 1, 1, 1);
-    game.Engine->Clear(0);
-    game.Screen2D->BeginDraw();
-    DrawPart(game, "m1", white, game.Fonts.MenuText1Sheet, 320, 100, 1);
-    DrawTextSpaced(game, "12345", game.Fonts.ScoreFontSheet, 40, 300, 1, -5.5f, 0.9f);
-    game.Screen2D->EndDraw();
-    game.Engine->RenderToScreen();
+    game.Run.Engine->Clear(0);
+    game.Run.Screen2D->BeginDraw();
+    DrawPart(game.Run, "m1", white, game.Run.Fonts.MenuText1Sheet, 320, 100, 1);
+    DrawTextSpaced(game.Run, "12345", game.Run.Fonts.ScoreFontSheet, 40, 300, 1, -5.5f, 0.9f);
+    game.Run.Screen2D->EndDraw();
+    game.Run.Engine->RenderToScreen();
 
     const std::string png = ::testing::TempDir() + "fonts_caption_score.png";
-    if (!game.Engine->SaveScreenshot(png)) GTEST_SKIP() << "the backend has no pixels";
+    if (!game.Run.Engine->SaveScreenshot(png)) GTEST_SKIP() << "the backend has no pixels";
     tv::Image shot;
     std::string error;
     ASSERT_TRUE(tv::LoadImageFile(png, shot, error)) << error;

@@ -114,14 +114,14 @@ inline std::unique_ptr<TMainForm> MakeRecordingGame(const std::string& dir,
     options.gameDir = dir;
     options.interactiveDialogs = false;
     auto game = std::make_unique<TMainForm>(options);
-    game->GameDir = dir + "/";
-    game->Engine = std::make_unique<tv::Engine>(std::make_unique<RecordingRenderer>(quads));
-    game->Engine->InitWindowed(800, 600, true);
-    game->Globals = std::make_unique<tv::Globals>(*game->Engine);
-    game->TextureFactory = std::make_unique<tv::TextureFactory>(*game->Engine);
-    game->Screen2D = std::make_unique<tv::Screen2D>(*game->Engine);
-    game->InputDevice = std::make_unique<tv::Input>(*game->Engine);
-    game->Scene = std::make_unique<tv::Scene>(*game->Engine);
+    game->Run.GameDir = dir + "/";
+    game->Run.Engine = std::make_unique<tv::Engine>(std::make_unique<RecordingRenderer>(quads));
+    game->Run.Engine->InitWindowed(800, 600, true);
+    game->Run.Globals = std::make_unique<tv::Globals>(*game->Run.Engine);
+    game->Run.TextureFactory = std::make_unique<tv::TextureFactory>(*game->Run.Engine);
+    game->Run.Screen2D = std::make_unique<tv::Screen2D>(*game->Run.Engine);
+    game->Run.InputDevice = std::make_unique<tv::Input>(*game->Run.Engine);
+    game->Run.Scene = std::make_unique<tv::Scene>(*game->Run.Engine);
     return game;
 }
 

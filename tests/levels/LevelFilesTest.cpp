@@ -188,7 +188,8 @@ TEST(LevelFiles, VegetationFromNames) {
 // Lifts, doors and vegetation derived from a set of objects and boxes.
 TEST(LevelFiles, DerivedLists) {
     TMainForm game;
-    auto& o = game.LevelObjects;
+    game.World = std::make_unique<LevelWorld>(game.Run);
+    auto& o = game.World->LevelObjects;
     o[1] = Object(10, 2, 24, 1, "", 150);     // up by 5, box at x 10
     o[2] = Object(20, 3, 24, 1, "", 230);     // down by 3, no box
     o[3] = Object(30, 0, 24, 1, "", 100);     // not a lift
@@ -199,40 +200,40 @@ TEST(LevelFiles, DerivedLists) {
     o[8] = Object(71, 1, 24, 1, "grass2");
     o[9] = Object(72, 1, 24, 1, "drzewo_1");
     o[10] = Object(80, 1, 24, 1, "", 200);    // down by 0
-    game.ObjectCount = 10;
-    auto& b = game.CollisionBoxes;
+    game.World->ObjectCount = 10;
+    auto& b = game.World->CollisionBoxes;
     b[1] = Box(99, 0);
     b[2] = Box(10, 5);
     b[3] = Box(10, 6);
     b[4] = Box(40, 1);
     b[5] = Box(50, 0);
     b[6] = Box(60, 1);
-    game.BoxCount = 6;
+    game.World->BoxCount = 6;
 
-    BuildLifts(game);
-    ASSERT_EQ(game.LiftCount, 3);
-    EXPECT_EQ(game.Lifts[1].ObjectIndex, 1);
-    EXPECT_EQ(game.Lifts[1].BoxIndex, 2);   // the first box with that x
-    EXPECT_FLOAT_EQ(game.Lifts[1].Amplitude, 5);
-    EXPECT_EQ(game.Lifts[1].Sign, 1);
-    EXPECT_EQ(game.Lifts[1].BaseY, 2);
-    EXPECT_EQ(game.Lifts[2].BoxIndex, -1);
-    EXPECT_FLOAT_EQ(game.Lifts[2].Amplitude, 3);
-    EXPECT_EQ(game.Lifts[2].Sign, -1);
-    EXPECT_EQ(game.Lifts[3].ObjectIndex, 10);
-    EXPECT_EQ(game.Lifts[3].Amplitude, 0);
+    BuildLifts(*game.World, [&game](const std::string& l) { game.Log(l); });
+    ASSERT_EQ(game.World->LiftCount, 3);
+    EXPECT_EQ(game.World->Lifts[1].ObjectIndex, 1);
+    EXPECT_EQ(game.World->Lifts[1].BoxIndex, 2);   // the first box with that x
+    EXPECT_FLOAT_EQ(game.World->Lifts[1].Amplitude, 5);
+    EXPECT_EQ(game.World->Lifts[1].Sign, 1);
+    EXPECT_EQ(game.World->Lifts[1].BaseY, 2);
+    EXPECT_EQ(game.World->Lifts[2].BoxIndex, -1);
+    EXPECT_FLOAT_EQ(game.World->Lifts[2].Amplitude, 3);
+    EXPECT_EQ(game.World->Lifts[2].Sign, -1);
+    EXPECT_EQ(game.World->Lifts[3].ObjectIndex, 10);
+    EXPECT_EQ(game.World->Lifts[3].Amplitude, 0);
 
-    BuildDoors(game);
-    ASSERT_EQ(game.RedDoorCount, 2);
-    EXPECT_EQ(game.RedDoors[0].ObjectIndex, 4);
-    EXPECT_EQ(game.RedDoors[0].BoxIndex, 4);
-    EXPECT_EQ(game.RedDoors[1].ObjectIndex, 5);
-    EXPECT_EQ(game.RedDoors[1].BoxIndex, -1);
-    EXPECT_EQ(game.GreenDoorCount, 0);
-    ASSERT_EQ(game.YellowDoorCount, 1);
-    EXPECT_EQ(game.YellowDoors[0].BoxIndex, 6);
+    BuildDoors(*game.World, [&game](const std::string& l) { game.Log(l); });
+    ASSERT_EQ(game.World->RedDoorCount, 2);
+    EXPECT_EQ(game.World->RedDoors[0].ObjectIndex, 4);
+    EXPECT_EQ(game.World->RedDoors[0].BoxIndex, 4);
+    EXPECT_EQ(game.World->RedDoors[1].ObjectIndex, 5);
+    EXPECT_EQ(game.World->RedDoors[1].BoxIndex, -1);
+    EXPECT_EQ(game.World->GreenDoorCount, 0);
+    ASSERT_EQ(game.World->YellowDoorCount, 1);
+    EXPECT_EQ(game.World->YellowDoors[0].BoxIndex, 6);
 
-    InitVegetation(game);
+    InitVegetation(*game.World, game.Run.Rng);
     EXPECT_EQ(o[7].Vegetation, 1);
     EXPECT_FLOAT_EQ(o[7].Y, 1.15f);
     EXPECT_EQ(o[8].Vegetation, 0);
@@ -249,14 +250,15 @@ TEST(LevelFiles, DerivedLists) {
 // out instead of writing past the lists.
 TEST(LevelFiles, ListsDoNotOverflow) {
     TMainForm game;
+    game.World = std::make_unique<LevelWorld>(game.Run);
     for (int i = 1; i <= 130; ++i)
-        game.LevelObjects[i] = Object(static_cast<float>(i), 0, 24, 1, "", i <= 110 ? 150 : 11);
-    game.ObjectCount = 130;
-    game.BoxCount = 0;
-    BuildLifts(game);
-    BuildDoors(game);
-    EXPECT_EQ(game.LiftCount, kMaxLifts);
-    EXPECT_EQ(game.Lifts[kMaxLifts].ObjectIndex, 100);
-    EXPECT_EQ(game.GreenDoorCount, kMaxDoorsPerColour);
-    EXPECT_EQ(game.GreenDoors[10].ObjectIndex, 121);
+        game.World->LevelObjects[i] = Object(static_cast<float>(i), 0, 24, 1, "", i <= 110 ? 150 : 11);
+    game.World->ObjectCount = 130;
+    game.World->BoxCount = 0;
+    BuildLifts(*game.World, [&game](const std::string& l) { game.Log(l); });
+    BuildDoors(*game.World, [&game](const std::string& l) { game.Log(l); });
+    EXPECT_EQ(game.World->LiftCount, kMaxLifts);
+    EXPECT_EQ(game.World->Lifts[kMaxLifts].ObjectIndex, 100);
+    EXPECT_EQ(game.World->GreenDoorCount, kMaxDoorsPerColour);
+    EXPECT_EQ(game.World->GreenDoors[10].ObjectIndex, 121);
 }

@@ -160,7 +160,7 @@ private:
 };
 
 inline bool LogHas(const grumlet::TMainForm& game, const std::string& needle) {
-    const auto& log = game.Engine->LogHistory();
+    const auto& log = game.Run.Engine->LogHistory();
     return std::any_of(log.begin(), log.end(),
                        [&](const std::string& l) { return l.find(needle) != std::string::npos; });
 }

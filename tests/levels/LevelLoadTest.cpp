@@ -14,31 +14,20 @@ struct Baseline {
 };
 
 Baseline Snapshot(TMainForm& game) {
-    return {game.Scene->LiveMeshCount(), game.Engine->renderer().LiveGeometryCount(),
-            game.Engine->renderer().LiveTextureCount()};
+    return {game.Run.Scene->LiveMeshCount(), game.Run.Engine->renderer().LiveGeometryCount(),
+            game.Run.Engine->renderer().LiveTextureCount()};
 }
 
-int Tex(TMainForm& game, const std::string& name) { return game.Globals->GetTex(name); }
+int Tex(TMainForm& game, const std::string& name) { return game.Run.Globals->GetTex(name); }
 
 void ExpectNothingOfALevel(TMainForm& game, const Baseline& before) {
     EXPECT_FALSE(game.LevelLoaded());
-    EXPECT_EQ(game.Scene->LiveMeshCount(), before.meshes);
-    EXPECT_EQ(game.Engine->renderer().LiveGeometryCount(), before.geometry);
-    EXPECT_FALSE(game.Camera);
-    EXPECT_FALSE(game.Atmosphere);
-    EXPECT_FALSE(game.Landscape);
-    EXPECT_FALSE(game.Bullets);
-    EXPECT_FALSE(game.Particles);
-    EXPECT_FALSE(game.Goodies);
-    EXPECT_FALSE(game.Enemies);
-    EXPECT_EQ(game.PlayerMesh, nullptr);
-    EXPECT_EQ(game.SkyMesh, nullptr);
-    EXPECT_EQ(game.CloudsMesh, nullptr);
-    EXPECT_EQ(game.SunMesh, nullptr);
-    EXPECT_EQ(game.CursorMesh, nullptr);
-    for (const TObjectSlot& s : game.ObjectSlots) EXPECT_EQ(s.Mesh, nullptr);
-    EXPECT_TRUE(game.Engine->materials.empty());
-    EXPECT_TRUE(game.LevelInfo.Music.empty());
+    EXPECT_EQ(game.Run.Scene->LiveMeshCount(), before.meshes);
+    EXPECT_EQ(game.Run.Engine->renderer().LiveGeometryCount(), before.geometry);
+    // The world held the camera, atmosphere, terrain, managers, meshes and the
+    // level's sound names; it is gone with all of them.
+    EXPECT_EQ(game.World, nullptr);
+    EXPECT_TRUE(game.Run.Engine->materials.empty());
 }
 
 }  // namespace
@@ -47,8 +36,8 @@ TEST(LevelLoad, BuildsTheLevel) {
     TinyLevel folder;
     folder.Write();
     auto game = folder.MakeGame();
-    game->FrameTime = 16;
-    game->ProfileData.SavedLives = 3;
+    game->Run.FrameTime = 16;
+    game->Progress.ProfileData.SavedLives = 3;
 
     game->LoadLevelTex(0);
     EXPECT_NE(Tex(*game, "ObjTex1"), 0);
@@ -57,10 +46,10 @@ TEST(LevelLoad, BuildsTheLevel) {
     for (const char* name : {"WaterTex", "HugeLandTex", "DetailLandTex", "ObjTex151", "ObjTex163",
                              "ObjTex173", "Skybox", "ObjTex210"})
         EXPECT_NE(Tex(*game, name), 0) << name;
-    EXPECT_EQ(game->ObjectSlots[1].Width, 1.5f);
-    EXPECT_EQ(game->ObjectSlots[1].Height, 3.0f);
-    EXPECT_EQ(game->ObjectSlots[3].Width, 2.0f);   // only x in its ratio section
-    EXPECT_EQ(game->ObjectSlots[3].Height, 1.0f);
+    EXPECT_EQ(game->Run.Pictures.SlotRatios[1].Width, 1.5f);
+    EXPECT_EQ(game->Run.Pictures.SlotRatios[1].Height, 3.0f);
+    EXPECT_EQ(game->Run.Pictures.SlotRatios[3].Width, 2.0f);   // only x in its ratio section
+    EXPECT_EQ(game->Run.Pictures.SlotRatios[3].Height, 1.0f);
     float x = 0, y = 0;
     game->GetTexInfo("krzak.dds", x, y);
     EXPECT_EQ(x, 2.0f);
@@ -71,52 +60,52 @@ TEST(LevelLoad, BuildsTheLevel) {
 
     ASSERT_TRUE(game->LoadLevel(0));
     EXPECT_TRUE(game->LevelLoaded());
-    EXPECT_EQ(game->LoadedLevel, 0);
-    EXPECT_EQ(game->ObjectCount, 4);
-    EXPECT_EQ(game->BoxCount, 1);
+    EXPECT_EQ(game->Run.LoadedLevel, 0);
+    EXPECT_EQ(game->World->ObjectCount, 4);
+    EXPECT_EQ(game->World->BoxCount, 1);
 
     // Start values: start_y 0 stands the hero on the terrain (height 12).
-    EXPECT_FLOAT_EQ(game->PlayerX, 10);
-    EXPECT_FLOAT_EQ(game->PlayerY, 13.715f);
-    EXPECT_FLOAT_EQ(game->CameraY, 16.715f);
-    EXPECT_FLOAT_EQ(game->CameraTargetY, 16.715f);
-    EXPECT_FLOAT_EQ(game->CameraX, 17);
-    EXPECT_EQ(game->PlayerSpeedY, -1);
-    EXPECT_EQ(game->PlayerJumpTopY, 100);
-    EXPECT_EQ(game->PlayerHealth, 5);
-    EXPECT_EQ(game->PlayerLives, 3);
-    EXPECT_EQ(game->PlayerAmmo, 7);
-    EXPECT_EQ(game->CursorOffsetX, 5);
-    EXPECT_EQ(game->GiftsLeft, 256);   // no gifts placed
-    EXPECT_EQ(game->FrameTime, 0);
+    EXPECT_FLOAT_EQ(game->World->Hero.PlayerX, 10);
+    EXPECT_FLOAT_EQ(game->World->Hero.PlayerY, 13.715f);
+    EXPECT_FLOAT_EQ(game->World->CameraY, 16.715f);
+    EXPECT_FLOAT_EQ(game->World->CameraTargetY, 16.715f);
+    EXPECT_FLOAT_EQ(game->World->CameraX, 17);
+    EXPECT_EQ(game->World->Hero.PlayerSpeedY, -1);
+    EXPECT_EQ(game->World->Hero.PlayerJumpTopY, 100);
+    EXPECT_EQ(game->World->Hero.PlayerHealth, 5);
+    EXPECT_EQ(game->Progress.PlayerLives, 3);
+    EXPECT_EQ(game->World->Hero.PlayerAmmo, 7);
+    EXPECT_EQ(game->World->CursorOffsetX, 5);
+    EXPECT_EQ(game->World->GiftsLeft, 256);   // no gifts placed
+    EXPECT_EQ(game->Run.FrameTime, 0);
 
     // Scene.
-    ASSERT_NE(game->ObjectSlots[1].Mesh, nullptr);
-    EXPECT_EQ(game->ObjectSlots[2].Mesh, nullptr);
-    ASSERT_NE(game->ObjectSlots[3].Mesh, nullptr);
-    EXPECT_FLOAT_EQ(game->ObjectSlots[1].Mesh->shiftV, -0.0025f);   // blok...dol.dds
-    EXPECT_FLOAT_EQ(game->ObjectSlots[3].Mesh->shiftV, 0.0025f);
-    EXPECT_TRUE(game->ObjectSlots[3].Mesh->alphaTest);
+    ASSERT_NE(game->World->ObjectSlots[1].Mesh, nullptr);
+    EXPECT_EQ(game->World->ObjectSlots[2].Mesh, nullptr);
+    ASSERT_NE(game->World->ObjectSlots[3].Mesh, nullptr);
+    EXPECT_FLOAT_EQ(game->World->ObjectSlots[1].Mesh->shiftV, -0.0025f);   // blok...dol.dds
+    EXPECT_FLOAT_EQ(game->World->ObjectSlots[3].Mesh->shiftV, 0.0025f);
+    EXPECT_TRUE(game->World->ObjectSlots[3].Mesh->alphaTest);
     for (int slot : {151, 152, 153, 161, 162, 163, 171, 172, 173, 210})
-        EXPECT_NE(game->ObjectSlots[slot].Mesh, nullptr) << slot;
-    EXPECT_FLOAT_EQ(game->ObjectSlots[161].Mesh->shiftV, 0.01f);
-    EXPECT_FLOAT_EQ(game->ObjectSlots[171].Mesh->shiftV, 0.04f);
-    EXPECT_EQ(game->ObjectSlots[210].Mesh->texture, Tex(*game, "ObjTex210"));
-    ASSERT_NE(game->SkyMesh, nullptr);
-    EXPECT_EQ(game->SkyMesh->texture, Tex(*game, "Skybox"));
-    EXPECT_TRUE(game->SkyMesh->textureShift);   // move_sky 1
-    EXPECT_TRUE(game->CloudsMesh->textureShift);
-    EXPECT_NE(game->SunMesh, nullptr);
-    EXPECT_NE(game->PlayerMesh, nullptr);
-    EXPECT_NE(game->CursorMesh, nullptr);
-    ASSERT_TRUE(game->Landscape);
-    EXPECT_TRUE(game->Landscape->waterEnabled());
-    EXPECT_FLOAT_EQ(game->Landscape->waterHeight(), 3.5f);
-    EXPECT_TRUE(game->Engine->fog.enabled);
-    EXPECT_FLOAT_EQ(game->Engine->fog.g, 0.75f);
+        EXPECT_NE(game->World->ObjectSlots[slot].Mesh, nullptr) << slot;
+    EXPECT_FLOAT_EQ(game->World->ObjectSlots[161].Mesh->shiftV, 0.01f);
+    EXPECT_FLOAT_EQ(game->World->ObjectSlots[171].Mesh->shiftV, 0.04f);
+    EXPECT_EQ(game->World->ObjectSlots[210].Mesh->texture, Tex(*game, "ObjTex210"));
+    ASSERT_NE(game->World->SkyMesh, nullptr);
+    EXPECT_EQ(game->World->SkyMesh->texture, Tex(*game, "Skybox"));
+    EXPECT_TRUE(game->World->SkyMesh->textureShift);   // move_sky 1
+    EXPECT_TRUE(game->World->CloudsMesh->textureShift);
+    EXPECT_NE(game->World->SunMesh, nullptr);
+    EXPECT_NE(game->World->PlayerMesh, nullptr);
+    EXPECT_NE(game->World->CursorMesh, nullptr);
+    ASSERT_TRUE(game->World->Landscape);
+    EXPECT_TRUE(game->World->Landscape->waterEnabled());
+    EXPECT_FLOAT_EQ(game->World->Landscape->waterHeight(), 3.5f);
+    EXPECT_TRUE(game->Run.Engine->fog.enabled);
+    EXPECT_FLOAT_EQ(game->Run.Engine->fog.g, 0.75f);
     for (const char* m : {"soldiermat", "treemat", "objmat", "landmat_bs"})
-        EXPECT_NE(game->Globals->GetMat(m), 0) << m;
-    EXPECT_TRUE(game->Bullets && game->Particles && game->Goodies && game->Enemies);
+        EXPECT_NE(game->Run.Globals->GetMat(m), 0) << m;
+    EXPECT_TRUE(game->World->Bullets && game->World->Particles && game->World->Goodies && game->World->Enemies);
 
     // Progress lines.
     for (const char* line :
@@ -126,10 +115,10 @@ TEST(LevelLoad, BuildsTheLevel) {
         EXPECT_TRUE(LogHas(*game, line)) << line;
 
     // A play frame runs on the loaded level.
-    game->GameState = State::Playing;
+    game->Run.GameState = State::Playing;
     bool done = false;
     game->AppIdle(done);
-    EXPECT_EQ(game->GameState, State::Playing);
+    EXPECT_EQ(game->Run.GameState, State::Playing);
 
     game->UnLoadLevel();
     game->UnLoadLevelTex(0);
@@ -149,11 +138,11 @@ TEST(LevelLoad, StartHeightOtherThanZeroIsKept) {
     EXPECT_EQ(Tex(*game, "ObjTex153"), 0);   // drzewo_4 is not there
     EXPECT_EQ(Tex(*game, "WaterTex"), 0);
     ASSERT_TRUE(game->LoadLevel(0));
-    EXPECT_EQ(game->PlayerY, 5);
-    EXPECT_EQ(game->CameraY, 8);
-    EXPECT_FALSE(game->Landscape->waterEnabled());   // no water_enabled
-    EXPECT_FALSE(game->SkyMesh->textureShift);
-    EXPECT_FALSE(game->CloudsMesh->textureShift);
+    EXPECT_EQ(game->World->Hero.PlayerY, 5);
+    EXPECT_EQ(game->World->CameraY, 8);
+    EXPECT_FALSE(game->World->Landscape->waterEnabled());   // no water_enabled
+    EXPECT_FALSE(game->World->SkyMesh->textureShift);
+    EXPECT_FALSE(game->World->CloudsMesh->textureShift);
     game->UnLoadLevel();
     game->UnLoadLevelTex(0);
 }
@@ -175,27 +164,27 @@ TEST(LevelLoad, HundredCyclesLeaveNothingBehind) {
     }
     auto game = folder.MakeGame();
     const Baseline before = Snapshot(*game);
-    ASSERT_TRUE(game->SoundManager);
-    const size_t soundsBefore = game->SoundManager->SoundTable().size();
+    ASSERT_TRUE(game->Run.SoundManager);
+    const size_t soundsBefore = game->Run.SoundManager->SoundTable().size();
     game->LoadLevelTex(0);
-    const int texturesOfLevel = game->Engine->renderer().LiveTextureCount() - before.textures;
+    const int texturesOfLevel = game->Run.Engine->renderer().LiveTextureCount() - before.textures;
     EXPECT_EQ(texturesOfLevel, 2 + 1 + 2 + 9 + 2);
     for (int cycle = 0; cycle < 100; ++cycle) {
         ASSERT_TRUE(game->LoadLevel(0));
-        if (cycle == 0 && withSounds && game->SoundManager->Device()) {
-            EXPECT_NE(game->SoundManager->FindSound("music_level0"), nullptr);
-            EXPECT_NE(game->SoundManager->FindSound("ambient1"), nullptr);
+        if (cycle == 0 && withSounds && game->Run.SoundManager->Device()) {
+            EXPECT_NE(game->Run.SoundManager->FindSound("music_level0"), nullptr);
+            EXPECT_NE(game->Run.SoundManager->FindSound("ambient1"), nullptr);
         }
         game->RysujObiekty();
         game->UnLoadLevel();
         ExpectNothingOfALevel(*game, before);
-        EXPECT_EQ(game->SoundManager->SoundTable().size(), soundsBefore);
-        EXPECT_EQ(game->SoundManager->FindSound("music_level0"), nullptr);
+        EXPECT_EQ(game->Run.SoundManager->SoundTable().size(), soundsBefore);
+        EXPECT_EQ(game->Run.SoundManager->FindSound("music_level0"), nullptr);
         if (HasFailure()) break;
     }
     game->UnLoadLevelTex(0);
-    EXPECT_EQ(game->Engine->renderer().LiveTextureCount(), before.textures);
-    EXPECT_EQ(game->ObjectTextureList.size(), 3u);   // kept until the next level
+    EXPECT_EQ(game->Run.Engine->renderer().LiveTextureCount(), before.textures);
+    EXPECT_EQ(game->Run.Pictures.ObjectTextureList.size(), 3u);   // kept until the next level
 }
 
 // Damaged level folders: the load stops, says which file, and leaves nothing.
@@ -225,9 +214,8 @@ TEST(LevelLoad, DamagedFilesStopTheLoadCleanly) {
         EXPECT_FALSE(game->LoadLevel(0));
         ExpectNothingOfALevel(*game, before);
         EXPECT_TRUE(LogHas(*game, std::string("lvl/level0/") + c.file));
-        EXPECT_EQ(game->ObjectCount, 0);
         game->UnLoadLevelTex(0);
-        EXPECT_EQ(game->Engine->renderer().LiveTextureCount(), before.textures);
+        EXPECT_EQ(game->Run.Engine->renderer().LiveTextureCount(), before.textures);
     }
 }
 
@@ -237,11 +225,11 @@ TEST(LevelLoad, DamagedLevelReturnsToTheMenu) {
     folder.Write();
     fs::remove(folder.level() / "merged.obj");
     auto game = folder.MakeGame();
-    game->ChosenLevel = 0;
-    game->GameState = State::StartChosenLevel;
+    game->Progress.ChosenLevel = 0;
+    game->Run.GameState = State::StartChosenLevel;
     bool done = false;
     game->AppIdle(done);
-    EXPECT_EQ(game->GameState, State::MainMenu);
+    EXPECT_EQ(game->Run.GameState, State::MainMenu);
     EXPECT_FALSE(game->LevelLoaded());
     EXPECT_TRUE(LogHas(*game, "level file missing: lvl/level0/merged.obj"));
 }
@@ -256,8 +244,8 @@ TEST(LevelLoad, CountsOutsideTheArraysAreClamped) {
         auto game = folder.MakeGame();
         game->LoadLevelTex(0);
         ASSERT_TRUE(game->LoadLevel(0));
-        EXPECT_EQ(game->ObjectCount, raw < 0 ? 0 : kMaxLevelObjects);
-        EXPECT_EQ(game->BoxCount, raw < 0 ? 0 : kMaxCollisionBoxes);
+        EXPECT_EQ(game->World->ObjectCount, raw < 0 ? 0 : kMaxLevelObjects);
+        EXPECT_EQ(game->World->BoxCount, raw < 0 ? 0 : kMaxCollisionBoxes);
         game->RysujObiekty();   // zeroed records have slot 0: nothing to draw, no crash
         game->UnLoadLevel();
     }
@@ -288,16 +276,16 @@ TEST(AutoDetail, LowersDetailOnceAfterMeasuring) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fps);
         auto game = folder.MakeGame(1000.0 / c.fps);
-        game->DetailLevel = c.detailBefore;
+        game->Run.DetailLevel = c.detailBefore;
         for (int frame = 1; frame < 240; ++frame) game->AutoDetail();
-        EXPECT_FALSE(game->FpsDone);
-        EXPECT_EQ(game->DetailLevel, c.detailBefore);
+        EXPECT_FALSE(game->Run.FpsDone);
+        EXPECT_EQ(game->Run.DetailLevel, c.detailBefore);
         game->AutoDetail();   // the 240th play frame decides
-        EXPECT_TRUE(game->FpsDone);
-        EXPECT_NEAR(game->MeasuredFps, c.fps, 0.01);
-        EXPECT_EQ(game->DetailLevel, c.detailAfter);
-        game->DetailLevel = 4;
+        EXPECT_TRUE(game->Run.FpsDone);
+        EXPECT_NEAR(game->Run.MeasuredFps, c.fps, 0.01);
+        EXPECT_EQ(game->Run.DetailLevel, c.detailAfter);
+        game->Run.DetailLevel = 4;
         game->AutoDetail();   // never measured again
-        EXPECT_EQ(game->DetailLevel, 4);
+        EXPECT_EQ(game->Run.DetailLevel, 4);
     }
 }

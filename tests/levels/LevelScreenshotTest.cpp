@@ -79,16 +79,16 @@ TEST(LevelScreenshot, ShippedLevelsShowSkyAboveTerrain) {
         TMainForm game(o);
         if (!game.FormCreate()) GTEST_SKIP() << "the GL backend cannot open a display";
 
-        game.ChosenLevel = level;
-        game.GameState = State::StartChosenLevel;
+        game.Progress.ChosenLevel = level;
+        game.Run.GameState = State::StartChosenLevel;
         bool done = false;
         // Past the fade-in and the title at the start of the level.
         for (int pass = 0; pass < 170 && !game.Terminated(); ++pass) game.AppIdle(done);
         ASSERT_TRUE(game.LevelLoaded());
-        ASSERT_EQ(game.GameState, State::Playing);
+        ASSERT_EQ(game.Run.GameState, State::Playing);
 
         const std::string shot = "level" + std::to_string(level) + "_scene.png";
-        if (!game.Engine->SaveScreenshot(shot)) GTEST_SKIP() << "the renderer gives no pixels";
+        if (!game.Run.Engine->SaveScreenshot(shot)) GTEST_SKIP() << "the renderer gives no pixels";
         tv::Image image;
         std::string error;
         ASSERT_TRUE(tv::LoadImageFile(shot, image, error)) << error;
@@ -106,10 +106,10 @@ TEST(LevelScreenshot, ShippedLevelsShowSkyAboveTerrain) {
         // covers. The shipped levels hide most of the sky behind far hills, so a
         // small share of the top strip is enough.
         const tv::Image plain = image;
-        game.SkyMesh->SetColor(tv::Globals::RGBA(1, 0, 1, 1));
+        game.World->SkyMesh->SetColor(tv::Globals::RGBA(1, 0, 1, 1));
         game.AppIdle(done);
         const std::string tinted = "level" + std::to_string(level) + "_sky.png";
-        ASSERT_TRUE(game.Engine->SaveScreenshot(tinted));
+        ASSERT_TRUE(game.Run.Engine->SaveScreenshot(tinted));
         ASSERT_TRUE(tv::LoadImageFile(tinted, image, error)) << error;
         ASSERT_EQ(image.rgba.size(), plain.rgba.size());
         size_t lostGreen = 0, topPixels = 0;

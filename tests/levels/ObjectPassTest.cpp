@@ -19,10 +19,10 @@ protected:
         game_ = folder_.MakeGame();
         game_->LoadLevelTex(0);
         ASSERT_TRUE(game_->LoadLevel(0));
-        game_->CameraX = 10;
-        game_->PlayerX = -100;   // far from everything unless a test moves him
-        game_->PlayerY = 0;
-        game_->FrameTime = 16;
+        game_->World->CameraX = 10;
+        game_->World->Hero.PlayerX = -100;   // far from everything unless a test moves him
+        game_->World->Hero.PlayerY = 0;
+        game_->Run.FrameTime = 16;
     }
     void TearDown() override {
         game_->UnLoadLevel();
@@ -30,12 +30,12 @@ protected:
     }
     // Objects 1..n in the given order (increasing Z); record 0 at depth 0.
     void SetObjects(const std::vector<TLevelObject>& objects) {
-        game_->LevelObjects[0] = TLevelObject{};
-        for (size_t i = 0; i < objects.size(); ++i) game_->LevelObjects[i + 1] = objects[i];
-        game_->ObjectCount = static_cast<int32_t>(objects.size());
+        game_->World->LevelObjects[0] = TLevelObject{};
+        for (size_t i = 0; i < objects.size(); ++i) game_->World->LevelObjects[i + 1] = objects[i];
+        game_->World->ObjectCount = static_cast<int32_t>(objects.size());
     }
-    TLevelObject& Obj(int i) { return game_->LevelObjects[i]; }
-    tv::Mesh& SlotMesh(int slot) { return *game_->ObjectSlots[slot].Mesh; }
+    TLevelObject& Obj(int i) { return game_->World->LevelObjects[i]; }
+    tv::Mesh& SlotMesh(int slot) { return *game_->World->ObjectSlots[slot].Mesh; }
 
     TinyLevel folder_;
     std::unique_ptr<TMainForm> game_;
@@ -47,23 +47,23 @@ TEST_F(ObjectPass, LayersAreDrawnOnceBetweenTheirNeighbours) {
     TMainForm& g = *game_;
     SetObjects({Object(10, 0, 20, 1), Object(10, 0, 24, 1), Object(10, 0, 26, 3),
                 Object(10, 0, 40, 3), Object(10, 0, 50, 3)});
-    const int hero = g.PlayerMesh->renderCount, clouds = g.CloudsMesh->renderCount;
+    const int hero = g.World->PlayerMesh->renderCount, clouds = g.World->CloudsMesh->renderCount;
     g.RysujObiekty();
-    EXPECT_EQ(g.PlayerMesh->renderCount, hero + 1);
-    EXPECT_EQ(g.CloudsMesh->renderCount, clouds + 1);
-    EXPECT_EQ(g.ObjectsDrawn, 5);
+    EXPECT_EQ(g.World->PlayerMesh->renderCount, hero + 1);
+    EXPECT_EQ(g.World->CloudsMesh->renderCount, clouds + 1);
+    EXPECT_EQ(g.World->ObjectsDrawn, 5);
 
     // Everything in front of the hero's depth: no hero layer, no clouds.
     SetObjects({Object(10, 0, 10, 1), Object(10, 0, 24.6f, 1)});
     g.RysujObiekty();
-    EXPECT_EQ(g.PlayerMesh->renderCount, hero + 1);
-    EXPECT_EQ(g.CloudsMesh->renderCount, clouds + 1);
+    EXPECT_EQ(g.World->PlayerMesh->renderCount, hero + 1);
+    EXPECT_EQ(g.World->CloudsMesh->renderCount, clouds + 1);
 
     // No objects: no layer at all.
     SetObjects({});
     g.RysujObiekty();
-    EXPECT_EQ(g.PlayerMesh->renderCount, hero + 1);
-    EXPECT_EQ(g.ObjectsDrawn, 0);
+    EXPECT_EQ(g.World->PlayerMesh->renderCount, hero + 1);
+    EXPECT_EQ(g.World->ObjectsDrawn, 0);
 }
 
 TEST_F(ObjectPass, CullingDetailAndMissingSlots) {
@@ -76,18 +76,18 @@ TEST_F(ObjectPass, CullingDetailAndMissingSlots) {
                 hiddenByDetail,
                 Object(10, 0, 31, 2),          // slot 2 has no picture
                 Object(10, 0, 32, 0)});        // slot 0 neither
-    std::sort(g.LevelObjects.begin() + 1, g.LevelObjects.begin() + 7,
+    std::sort(g.World->LevelObjects.begin() + 1, g.World->LevelObjects.begin() + 7,
               [](const TLevelObject& a, const TLevelObject& b) { return a.Z < b.Z; });
-    g.DetailLevel = 4;
-    g.WideScreen = false;
+    g.Run.DetailLevel = 4;
+    g.Run.WideScreen = false;
     g.RysujObiekty();
-    EXPECT_EQ(g.ObjectsDrawn, 1);
-    g.WideScreen = true;
+    EXPECT_EQ(g.World->ObjectsDrawn, 1);
+    g.Run.WideScreen = true;
     g.RysujObiekty();
-    EXPECT_EQ(g.ObjectsDrawn, 3);   // 14 wide at Z 10 and 60 at Z 100
-    g.DetailLevel = 5;
+    EXPECT_EQ(g.World->ObjectsDrawn, 3);   // 14 wide at Z 10 and 60 at Z 100
+    g.Run.DetailLevel = 5;
     g.RysujObiekty();
-    EXPECT_EQ(g.ObjectsDrawn, 4);
+    EXPECT_EQ(g.World->ObjectsDrawn, 4);
 }
 
 TEST_F(ObjectPass, SeeThroughNearTheHero) {
@@ -98,7 +98,7 @@ TEST_F(ObjectPass, SeeThroughNearTheHero) {
         int alpha;
     } cases[] = {{10, 0}, {11.9f, 0}, {12, 0}, {13.5f, 128}, {7.5f, 43}, {15, 255}, {5, 255}, {30, 255}};
     for (const auto& c : cases) {
-        g.PlayerX = c.playerX;
+        g.World->Hero.PlayerX = c.playerX;
         g.RysujObiekty();
         EXPECT_NEAR(Alpha(SlotMesh(3).colour), c.alpha, 1) << c.playerX;
     }
@@ -106,12 +106,12 @@ TEST_F(ObjectPass, SeeThroughNearTheHero) {
 
 TEST_F(ObjectPass, HazardsHurtAndPulseInOppositePhase) {
     TMainForm& g = *game_;
-    g.Engine->Wait(1000);
+    g.Run.Engine->Wait(1000);
     SetObjects({Object(10, 0, 30, 1, "", 2, 2), Object(20, 0, 31, 3, "", 2, 2)});
-    g.HurtRequest = false;
+    g.World->Hero.HurtRequest = false;
     g.RysujObiekty();
-    EXPECT_FALSE(g.HurtRequest);
-    const float s = static_cast<float>(std::sin(g.Engine->TickCount() * 0.001) / 4);
+    EXPECT_FALSE(g.World->Hero.HurtRequest);
+    const float s = static_cast<float>(std::sin(g.Run.Engine->TickCount() * 0.001) / 4);
     ASSERT_GT(std::fabs(s), 0.01f);
     EXPECT_FLOAT_EQ(SlotMesh(1).scale[1], 2 + s);   // object 1: odd
     EXPECT_FLOAT_EQ(SlotMesh(3).scale[1], 2 - s);   // object 2: even
@@ -119,49 +119,49 @@ TEST_F(ObjectPass, HazardsHurtAndPulseInOppositePhase) {
     EXPECT_EQ(SlotMesh(1).scale[2], 1);
 
     // Hero's body within half the size + 0.55 of the hazard's middle.
-    g.PlayerX = 10 + 1.5f;
-    g.PlayerY = 1 - g.BodyOffset;
+    g.World->Hero.PlayerX = 10 + 1.5f;
+    g.World->Hero.PlayerY = 1 - g.World->Hero.BodyOffset;
     g.RysujObiekty();
-    EXPECT_TRUE(g.HurtRequest);
+    EXPECT_TRUE(g.World->Hero.HurtRequest);
 }
 
 TEST_F(ObjectPass, DoorsOpenWithKeys) {
     TMainForm& g = *game_;
     SetObjects({Object(10, 0, 30, 1, "", 10), Object(16, 0, 31, 1, "", 10),
                 Object(22, 0, 32, 1, "", 11)});
-    g.CollisionBoxes[1] = Box(10, 0);
-    g.CollisionBoxes[2] = Box(22, 0);
-    g.BoxCount = 2;
-    BuildDoors(g);
-    ASSERT_EQ(g.RedDoorCount, 2);
-    ASSERT_EQ(g.RedDoors[1].BoxIndex, -1);
-    ASSERT_EQ(g.GreenDoorCount, 1);
+    g.World->CollisionBoxes[1] = Box(10, 0);
+    g.World->CollisionBoxes[2] = Box(22, 0);
+    g.World->BoxCount = 2;
+    BuildDoors(*g.World, [&g](const std::string& l) { g.Log(l); });
+    ASSERT_EQ(g.World->RedDoorCount, 2);
+    ASSERT_EQ(g.World->RedDoors[1].BoxIndex, -1);
+    ASSERT_EQ(g.World->GreenDoorCount, 1);
 
     // Near the first red door without a key: shut.
-    g.PlayerX = 10;
-    g.PlayerY = 1 - g.BodyOffset;
+    g.World->Hero.PlayerX = 10;
+    g.World->Hero.PlayerY = 1 - g.World->Hero.BodyOffset;
     g.RysujObiekty();
     EXPECT_EQ(Obj(1).Slot, 1);
 
-    g.HasRedKey = true;
+    g.World->Hero.HasRedKey = true;
     g.RysujObiekty();
     EXPECT_EQ(Obj(1).Slot, 210);
     EXPECT_EQ(Obj(1).Kind, 0);
-    EXPECT_EQ(g.CollisionBoxes[1].Y, -100);
-    EXPECT_FALSE(g.HasRedKey);
+    EXPECT_EQ(g.World->CollisionBoxes[1].Y, -100);
+    EXPECT_FALSE(g.World->Hero.HasRedKey);
     EXPECT_EQ(SlotMesh(210).pos[0], 10);   // drawn open in the same frame
 
     // The second red door needs a second key; it has no box and opens all the same.
-    g.PlayerX = 16;
+    g.World->Hero.PlayerX = 16;
     g.RysujObiekty();
     EXPECT_EQ(Obj(2).Slot, 1);
-    g.HasRedKey = true;
-    g.HasGreenKey = true;
+    g.World->Hero.HasRedKey = true;
+    g.World->Hero.HasGreenKey = true;
     g.RysujObiekty();
     EXPECT_EQ(Obj(2).Slot, 210);
-    EXPECT_FALSE(g.HasRedKey);
-    EXPECT_EQ(g.CollisionBoxes[2].Y, 0);   // no box moved
-    EXPECT_TRUE(g.HasGreenKey);            // green door too far away
+    EXPECT_FALSE(g.World->Hero.HasRedKey);
+    EXPECT_EQ(g.World->CollisionBoxes[2].Y, 0);   // no box moved
+    EXPECT_TRUE(g.World->Hero.HasGreenKey);            // green door too far away
     EXPECT_EQ(Obj(3).Kind, 11);
 }
 
@@ -169,24 +169,24 @@ TEST_F(ObjectPass, VegetationSwaysOnlyWithDetail) {
     TMainForm& g = *game_;
     SetObjects({Object(10, 0, 30, 3, "krzak"), Object(11, 0, 95, 3, "krzak"),
                 Object(12, 0, 96, 3, "skala")});
-    InitVegetation(g);
+    InitVegetation(*g.World, g.Run.Rng);
 
-    g.Settings.GfxDetail = 1;
-    g.WindDirection = 1;
+    g.Run.Settings.GfxDetail = 1;
+    g.Run.WindDirection = 1;
     for (int frame = 0; frame < 200; ++frame) g.RysujObiekty();
     EXPECT_EQ(Obj(1).RotZ, 0);
-    EXPECT_EQ(g.WindDirection, 1);
+    EXPECT_EQ(g.Run.WindDirection, 1);
 
-    g.Settings.GfxDetail = 3;
+    g.Run.Settings.GfxDetail = 3;
     bool wasLeft = false, wasRight = false, changed = false;
     for (int frame = 0; frame < 2000; ++frame) {
         g.RysujObiekty();
         const float r = Obj(1).RotZ;
         EXPECT_LE(std::fabs(r), 4.0f);
         changed = changed || r != 0;
-        wasLeft = wasLeft || g.WindDirection == 0;
-        wasRight = wasRight || g.WindDirection == 1;
-        const int32_t dir = g.WindDirection == 0 ? -1 : 1;
+        wasLeft = wasLeft || g.Run.WindDirection == 0;
+        wasRight = wasRight || g.Run.WindDirection == 1;
+        const int32_t dir = g.Run.WindDirection == 0 ? -1 : 1;
         EXPECT_EQ(Obj(3).SwayDir, dir);   // every drawn object follows the wind
         if (HasFailure()) break;
     }

@@ -22,54 +22,54 @@ protected:
 };
 
 TEST_F(MainLoop, FrameTimeIsASmoothedAverage) {
-    game_->GameState = 42;   // a state that does nothing
-    game_->FrameTime = 0;
+    game_->Run.GameState = 42;   // a state that does nothing
+    game_->Run.FrameTime = 0;
     Pass();
     // The fixed clock advances 16 ms per pass: 16 * 0.04 after one pass.
-    EXPECT_NEAR(game_->FrameTime, 16 * 0.04, 1e-4);
+    EXPECT_NEAR(game_->Run.FrameTime, 16 * 0.04, 1e-4);
     for (int i = 0; i < 300; ++i) Pass();
-    EXPECT_NEAR(game_->FrameTime, 16.0, 0.01);
-    EXPECT_EQ(game_->GameState, 42) << "an unlisted state changes nothing";
+    EXPECT_NEAR(game_->Run.FrameTime, 16.0, 0.01);
+    EXPECT_EQ(game_->Run.GameState, 42) << "an unlisted state changes nothing";
 }
 
 TEST_F(MainLoop, ProfileIsLoadedBeforeTheMenu) {
-    game_->GameState = State::IntroDone;
-    game_->ProfileData.Score = 1234;
+    game_->Run.GameState = State::IntroDone;
+    game_->Progress.ProfileData.Score = 1234;
     Pass();
-    EXPECT_EQ(game_->ProfileData.Score, 0) << "no profile on disk gives a new game";
-    EXPECT_NE(game_->GameState, State::IntroDone);
+    EXPECT_EQ(game_->Progress.ProfileData.Score, 0) << "no profile on disk gives a new game";
+    EXPECT_NE(game_->Run.GameState, State::IntroDone);
 }
 
 TEST_F(MainLoop, QuitStateEndsTheGame) {
-    game_->GameState = State::Quit;
+    game_->Run.GameState = State::Quit;
     Pass();
     EXPECT_TRUE(game_->Terminated());
 }
 
 TEST_F(MainLoop, CompletingLevelZeroLeadsToTheMapWithLevelOne) {
-    game_->ProfileData.CurrentLevel = 0;
-    game_->PlayerLives = 4;
-    game_->GameState = State::LevelCompleted;
+    game_->Progress.ProfileData.CurrentLevel = 0;
+    game_->Progress.PlayerLives = 4;
+    game_->Run.GameState = State::LevelCompleted;
     Pass();
-    EXPECT_EQ(game_->ProfileData.CurrentLevel, 1);
-    EXPECT_EQ(game_->ProfileData.LevelsCompleted, 1);
-    EXPECT_EQ(game_->ProfileData.SavedLives, 4);
+    EXPECT_EQ(game_->Progress.ProfileData.CurrentLevel, 1);
+    EXPECT_EQ(game_->Progress.ProfileData.LevelsCompleted, 1);
+    EXPECT_EQ(game_->Progress.ProfileData.SavedLives, 4);
 }
 
 TEST_F(MainLoop, CompletingTheLastLevelResetsTheProfileAndPlaysTheEnd) {
-    game_->ProfileData.CurrentLevel = 1;
-    game_->ProfileData.LevelsCompleted = 1;
-    game_->ProfileData.Bonus10kGiven = 1;
-    game_->PlayerLives = 2;
-    game_->GameState = State::LevelCompleted;
+    game_->Progress.ProfileData.CurrentLevel = 1;
+    game_->Progress.ProfileData.LevelsCompleted = 1;
+    game_->Progress.ProfileData.Bonus10kGiven = 1;
+    game_->Progress.PlayerLives = 2;
+    game_->Run.GameState = State::LevelCompleted;
     Pass();
-    EXPECT_EQ(game_->GameState, State::EndSequence);
-    EXPECT_EQ(game_->ProfileData.CurrentLevel, 0);
-    EXPECT_EQ(game_->ProfileData.LevelsCompleted, 0);
-    EXPECT_EQ(game_->ProfileData.SavedLives, 5);
-    EXPECT_EQ(game_->ProfileData.Bonus10kGiven, 0);
+    EXPECT_EQ(game_->Run.GameState, State::EndSequence);
+    EXPECT_EQ(game_->Progress.ProfileData.CurrentLevel, 0);
+    EXPECT_EQ(game_->Progress.ProfileData.LevelsCompleted, 0);
+    EXPECT_EQ(game_->Progress.ProfileData.SavedLives, 5);
+    EXPECT_EQ(game_->Progress.ProfileData.Bonus10kGiven, 0);
     Pass();   // the end sequence runs inside one pass and returns to the menu
-    EXPECT_NE(game_->GameState, State::EndSequence);
+    EXPECT_NE(game_->Run.GameState, State::EndSequence);
 }
 
 TEST_F(MainLoop, LosingTheLastLifeRestartsTheCampaign) {
@@ -78,34 +78,34 @@ TEST_F(MainLoop, LosingTheLastLifeRestartsTheCampaign) {
         int restartAt;
     } cases[] = {{7, 6}, {3, 0}, {6, 6}, {5, 0}};
     for (const auto& c : cases) {
-        game_->ProfileData.CurrentLevel = c.level;
-        game_->ProfileData.SavedLives = 0;
-        game_->ProfileData.Score = 999;
-        game_->PlayerLives = 0;
-        game_->GameState = State::LifeLost;
+        game_->Progress.ProfileData.CurrentLevel = c.level;
+        game_->Progress.ProfileData.SavedLives = 0;
+        game_->Progress.ProfileData.Score = 999;
+        game_->Progress.PlayerLives = 0;
+        game_->Run.GameState = State::LifeLost;
         Pass();
-        EXPECT_EQ(game_->ProfileData.CurrentLevel, c.restartAt) << c.level;
-        EXPECT_EQ(game_->ProfileData.Score, 0);
-        EXPECT_EQ(game_->PlayerLives, 5);
-        EXPECT_NE(game_->GameState, State::LifeLost);
+        EXPECT_EQ(game_->Progress.ProfileData.CurrentLevel, c.restartAt) << c.level;
+        EXPECT_EQ(game_->Progress.ProfileData.Score, 0);
+        EXPECT_EQ(game_->Progress.PlayerLives, 5);
+        EXPECT_NE(game_->Run.GameState, State::LifeLost);
     }
 }
 
 TEST_F(MainLoop, ALevelThatCannotBeLoadedReturnsToTheMenu) {
     // The test folder has no levels at all.
-    game_->ChosenLevel = 0;
-    game_->GameState = State::StartChosenLevel;
+    game_->Progress.ChosenLevel = 0;
+    game_->Run.GameState = State::StartChosenLevel;
     Pass();
     EXPECT_FALSE(game_->LevelLoaded());
-    EXPECT_TRUE(game_->ReplayMode);
-    EXPECT_NE(game_->GameState, State::Playing);
-    EXPECT_NE(game_->GameState, State::StartChosenLevel);
+    EXPECT_TRUE(game_->Progress.ReplayMode);
+    EXPECT_NE(game_->Run.GameState, State::Playing);
+    EXPECT_NE(game_->Run.GameState, State::StartChosenLevel);
 }
 
 TEST_F(MainLoop, QuittingALevelWithNothingLoadedIsSafe) {
-    game_->GameState = State::QuitLevel;
+    game_->Run.GameState = State::QuitLevel;
     Pass();
-    EXPECT_NE(game_->GameState, State::QuitLevel);
+    EXPECT_NE(game_->Run.GameState, State::QuitLevel);
 }
 
 TEST(MainLoopClose, TwoGamesLiveSideBySide) {
@@ -116,8 +116,8 @@ TEST(MainLoopClose, TwoGamesLiveSideBySide) {
     TMainForm second(test::HeadlessOptions(b.str()));
     ASSERT_TRUE(first.FormCreate());
     ASSERT_TRUE(second.FormCreate());
-    EXPECT_EQ(first.ScreenWidth, 1024);
-    EXPECT_EQ(second.ScreenWidth, 640);
+    EXPECT_EQ(first.Run.ScreenWidth, 1024);
+    EXPECT_EQ(second.Run.ScreenWidth, 640);
 }
 
 }  // namespace

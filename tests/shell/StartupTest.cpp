@@ -33,14 +33,14 @@ TEST(Startup, DisplayRatioScaleAndFieldOfView) {
         dir.Write("config.ini", Config(c.w, c.h, 3));
         TMainForm game(test::HeadlessOptions(dir.str()));
         ASSERT_TRUE(game.FormCreate());
-        EXPECT_EQ(game.ScreenWidth, c.w);
-        EXPECT_EQ(game.ScreenHeight, c.h);
-        EXPECT_EQ(game.WideScreen, c.wide) << c.w;
-        EXPECT_FLOAT_EQ(game.CameraFov, 25.0f);
-        EXPECT_FLOAT_EQ(game.CameraZBase, -10.0f);
-        EXPECT_FLOAT_EQ(game.Scale2DX, 1280.0f / c.w);
-        EXPECT_FLOAT_EQ(game.Scale2DY, 1024.0f / c.h);
-        const auto& log = game.Engine->LogHistory();
+        EXPECT_EQ(game.Run.ScreenWidth, c.w);
+        EXPECT_EQ(game.Run.ScreenHeight, c.h);
+        EXPECT_EQ(game.Run.WideScreen, c.wide) << c.w;
+        EXPECT_FLOAT_EQ(game.Run.CameraFov, 25.0f);
+        EXPECT_FLOAT_EQ(game.Run.CameraZBase, -10.0f);
+        EXPECT_FLOAT_EQ(game.Run.Scale2DX, 1280.0f / c.w);
+        EXPECT_FLOAT_EQ(game.Run.Scale2DY, 1024.0f / c.h);
+        const auto& log = game.Run.Engine->LogHistory();
         const int ratioLines = static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& l) {
             return l.rfind("screen ratio", 0) == 0;
         }));
@@ -63,7 +63,7 @@ TEST(Startup, DetailTableByGfxDetail) {
         dir.Write("config.ini", Config(800, 600, c.gfxDetail));
         TMainForm game(test::HeadlessOptions(dir.str()));
         ASSERT_TRUE(game.FormCreate());
-        EXPECT_EQ(game.DetailLevel, c.detailLevel) << c.gfxDetail;
+        EXPECT_EQ(game.Run.DetailLevel, c.detailLevel) << c.gfxDetail;
     }
 }
 
@@ -118,8 +118,8 @@ TEST(Startup, FirstStateFollowsIntroSettingAndAutorun) {
         if (c.autorun) dir.Write("autorun", c.autorun);
         TMainForm game(test::HeadlessOptions(dir.str()));
         ASSERT_TRUE(game.FormCreate());
-        EXPECT_EQ(game.GameState, c.state) << c.intro << " / " << (c.autorun ? c.autorun : "-");
-        EXPECT_EQ(game.ChosenLevel, c.chosen);
+        EXPECT_EQ(game.Run.GameState, c.state) << c.intro << " / " << (c.autorun ? c.autorun : "-");
+        EXPECT_EQ(game.Progress.ChosenLevel, c.chosen);
     }
 }
 
@@ -129,11 +129,11 @@ TEST(Startup, WindowedModeStoresTheWindowCentre) {
     TMainForm game(test::HeadlessOptions(dir.str()));
     ASSERT_TRUE(game.FormCreate());
     int x = 0, y = 0, w = 0, h = 0;
-    game.Engine->GetWindowRect(x, y, w, h);
+    game.Run.Engine->GetWindowRect(x, y, w, h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    EXPECT_EQ(game.WindowCentreX, x + 400);
-    EXPECT_EQ(game.WindowCentreY, y + 300);
+    EXPECT_EQ(game.Run.WindowCentreX, x + 400);
+    EXPECT_EQ(game.Run.WindowCentreY, y + 300);
 }
 
 }  // namespace

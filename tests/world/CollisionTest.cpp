@@ -17,25 +17,25 @@ TEST_F(CollisionTest, StepsUpSmallLedgesAndStopsAtWalls) {
     };
     for (const Case& c : {Case{0.09f, false}, Case{0.2f, true}, Case{3.0f, true}}) {
         TMainForm& g = game();
-        g.BoxCount = 0;
+        g.World->BoxCount = 0;
         AddBox(30, kGround, c.height, 2);   // left edge at 28
         PlaceHero(24, kGround);
         Key(tv::Key::Right, true);
         bool sideHit = false;
         for (int i = 0; i < 150; ++i) {
             Frame();
-            sideHit = sideHit || g.CollisionSideHit;
+            sideHit = sideHit || g.World->Hero.CollisionSideHit;
         }
         if (c.blocks) {
             EXPECT_TRUE(sideHit) << c.height;
-            EXPECT_LE(g.PlayerX, 28 - 0.45f) << c.height;
-            EXPECT_GT(g.PlayerX, 28 - 0.45f - 0.09f) << c.height;
-            EXPECT_EQ(g.PlayerFacing, 0);
-            EXPECT_EQ(g.Animation.Animations[0].Speed, 0) << "walk should freeze against a wall";
+            EXPECT_LE(g.World->Hero.PlayerX, 28 - 0.45f) << c.height;
+            EXPECT_GT(g.World->Hero.PlayerX, 28 - 0.45f - 0.09f) << c.height;
+            EXPECT_EQ(g.World->Hero.PlayerFacing, 0);
+            EXPECT_EQ(g.Run.Animation.Animations[0].Speed, 0) << "walk should freeze against a wall";
             EXPECT_FLOAT_EQ(Feet(), kGround);
         } else {
             EXPECT_FALSE(sideHit) << c.height;
-            EXPECT_GT(g.PlayerX, 32) << c.height;   // over it and beyond
+            EXPECT_GT(g.World->Hero.PlayerX, 32) << c.height;   // over it and beyond
         }
         Key(tv::Key::Right, false);
     }
@@ -46,8 +46,8 @@ TEST_F(CollisionTest, StandsOnTheBoxTopWhileCrossingIt) {
     AddBox(30, kGround, 0.09f, 2, false, 7);
     PlaceHero(29, kGround + 0.09f);
     Frame();
-    EXPECT_FLOAT_EQ(g.PlayerSupportY, kGround + 0.09f);
-    EXPECT_EQ(g.PlayerSurface, 7);
+    EXPECT_FLOAT_EQ(g.World->Hero.PlayerSupportY, kGround + 0.09f);
+    EXPECT_EQ(g.World->Hero.PlayerSurface, 7);
     EXPECT_FLOAT_EQ(Feet(), kGround + 0.09f);
 }
 
@@ -55,7 +55,7 @@ TEST_F(CollisionTest, HeadBumpStopsTheRiseAndTheRun) {
     TMainForm& g = game();
     // A ceiling 3 above the ground: the head (1.35 above the origin) meets
     // it on the way up.
-    const float bottom = kGround + g.PlayerFootOffset + 3;
+    const float bottom = kGround + g.World->Hero.PlayerFootOffset + 3;
     AddBox(20, bottom, 1, 3);
     Key(tv::Key::Right, true);
     Key(tv::Key::Up, true);
@@ -65,17 +65,17 @@ TEST_F(CollisionTest, HeadBumpStopsTheRiseAndTheRun) {
     bool bumped = false;
     for (int i = 0; i < 200 && !bumped; ++i) {
         Frame();
-        highestHead = std::max(highestHead, g.PlayerY + g.PlayerHeadOffset);
-        bumped = g.CollisionSideHit;
+        highestHead = std::max(highestHead, g.World->Hero.PlayerY + g.World->Hero.PlayerHeadOffset);
+        bumped = g.World->Hero.CollisionSideHit;
     }
     Key(tv::Key::Right, false);
     // Put back to the previous height, falling, run speed gone.
-    EXPECT_LT(g.PlayerSpeedY, 0);
-    EXPECT_EQ(g.PlayerSpeedX, 0);
+    EXPECT_LT(g.World->Hero.PlayerSpeedY, 0);
+    EXPECT_EQ(g.World->Hero.PlayerSpeedX, 0);
     ASSERT_TRUE(RunUntilStanding());
     EXPECT_TRUE(bumped);
     EXPECT_LT(highestHead, bottom + 0.1f + 0.3f);   // at most one frame's rise past the tolerance
-    EXPECT_EQ(g.PlayerSpeedY, 0);
+    EXPECT_EQ(g.World->Hero.PlayerSpeedY, 0);
     EXPECT_FLOAT_EQ(Feet(), kGround);
 }
 
@@ -88,18 +88,18 @@ TEST_F(CollisionTest, PlatformsAreOnlyFloors) {
     Frame();
     Key(tv::Key::Up, false);
     bool passedAbove = false;
-    for (int i = 0; i < 300 && !(passedAbove && g.PlayerSpeedY == 0); ++i) {
+    for (int i = 0; i < 300 && !(passedAbove && g.World->Hero.PlayerSpeedY == 0); ++i) {
         Frame();
         passedAbove = passedAbove || Feet() > top;
     }
     EXPECT_TRUE(passedAbove);
-    EXPECT_EQ(g.PlayerSpeedY, 0);
+    EXPECT_EQ(g.World->Hero.PlayerSpeedY, 0);
     EXPECT_FLOAT_EQ(Feet(), top);   // landed on it from above
-    EXPECT_EQ(g.PlayerSurface, 3);
+    EXPECT_EQ(g.World->Hero.PlayerSurface, 3);
     // Walking along it: no side hit.
     Key(tv::Key::Right, true);
     Frames(5);
-    EXPECT_FALSE(g.CollisionSideHit);
+    EXPECT_FALSE(g.World->Hero.CollisionSideHit);
     Key(tv::Key::Right, false);
 }
 
@@ -113,22 +113,22 @@ TEST_F(CollisionTest, OnlyBoxesNearTheCameraCount) {
                           {true, 16.9f, false}};
     for (const Case& c : cases) {
         TMainForm& g = game();
-        g.BoxCount = 0;
+        g.World->BoxCount = 0;
         AddBox(40, kGround, 0.5f, 1, c.platform, 2);
         PlaceHero(40, kGround + 0.5f);
-        g.CameraX = 40 + c.cameraOffset;
+        g.World->CameraX = 40 + c.cameraOffset;
         g.Obsluga_Kolizji();
-        EXPECT_EQ(g.PlayerSupportY != 0, c.counts) << c.platform << " " << c.cameraOffset;
+        EXPECT_EQ(g.World->Hero.PlayerSupportY != 0, c.counts) << c.platform << " " << c.cameraOffset;
     }
 }
 
 TEST_F(CollisionTest, WithoutBoxesTheTerrainIsTheFloor) {
     TMainForm& g = game();
-    g.LevelInfo.Snowing = 1;
+    g.World->LevelInfo.Snowing = 1;
     Key(tv::Key::Right, true);
     Frames(20);
-    EXPECT_EQ(g.PlayerSupportY, 0);
-    EXPECT_EQ(g.PlayerSurface, 4);   // snow under his feet
+    EXPECT_EQ(g.World->Hero.PlayerSupportY, 0);
+    EXPECT_EQ(g.World->Hero.PlayerSurface, 4);   // snow under his feet
     EXPECT_FLOAT_EQ(Feet(), kGround);
     Key(tv::Key::Right, false);
 }

@@ -15,20 +15,20 @@ protected:
     // or down (sign -1) from baseY.
     int AddLift(float x, float baseY, float amplitude, float sign, bool withBox) {
         TMainForm& g = game();
-        const int object = ++g.ObjectCount;
-        g.LevelObjects[static_cast<size_t>(object)].X = x;
-        g.LevelObjects[static_cast<size_t>(object)].Y = baseY;
+        const int object = ++g.World->ObjectCount;
+        g.World->LevelObjects[static_cast<size_t>(object)].X = x;
+        g.World->LevelObjects[static_cast<size_t>(object)].Y = baseY;
         const int box = withBox ? AddBox(x, baseY, 0.4f, 2, true, 5, 0.2f) : -1;
-        TLift& lift = g.Lifts[++g.LiftCount];
+        TLift& lift = g.World->Lifts[++g.World->LiftCount];
         lift.BaseY = baseY;
         lift.Amplitude = amplitude;
         lift.Sign = sign;
         lift.ObjectIndex = object;
         lift.BoxIndex = box;
-        return g.LiftCount;
+        return g.World->LiftCount;
     }
     float Surface(int lift) {
-        const TCollisionBox& b = game().CollisionBoxes[static_cast<size_t>(game().Lifts[lift].BoxIndex)];
+        const TCollisionBox& b = game().World->CollisionBoxes[static_cast<size_t>(game().World->Lifts[lift].BoxIndex)];
         return b.Y + b.Thickness;
     }
 };
@@ -41,16 +41,16 @@ TEST_F(LiftTest, CarriesAStandingHeroUpAndDownThenHeWalksOff) {
     // One full period of the shared sine (about 6.28 s).
     for (int i = 0; i < 400; ++i) {
         Frame();
-        ASSERT_EQ(g.PlayerSpeedY, 0) << "frame " << i;
+        ASSERT_EQ(g.World->Hero.PlayerSpeedY, 0) << "frame " << i;
         EXPECT_NEAR(Feet(), Surface(lift), 1e-4) << "frame " << i;
-        EXPECT_TRUE(g.PlayerOnLift);
-        EXPECT_FLOAT_EQ(g.PlayerJumpTopY, g.PlayerY + 4);
+        EXPECT_TRUE(g.World->Hero.PlayerOnLift);
+        EXPECT_FLOAT_EQ(g.World->Hero.PlayerJumpTopY, g.World->Hero.PlayerY + 4);
         lowest = std::min(lowest, Surface(lift));
         highest = std::max(highest, Surface(lift));
     }
     EXPECT_NEAR(lowest, kGround + 3 + 0.2f, 0.01f);
     EXPECT_NEAR(highest, kGround + 3 + 4 + 0.2f, 0.01f);
-    EXPECT_FLOAT_EQ(g.LevelObjects[1].Y, g.CollisionBoxes[1].Y);
+    EXPECT_FLOAT_EQ(g.World->LevelObjects[1].Y, g.World->CollisionBoxes[1].Y);
 
     // Walking off the edge: he falls to the ground and is no longer carried.
     Key(tv::Key::Right, true);
@@ -58,18 +58,18 @@ TEST_F(LiftTest, CarriesAStandingHeroUpAndDownThenHeWalksOff) {
     Key(tv::Key::Right, false);
     ASSERT_TRUE(RunUntilStanding());
     EXPECT_FLOAT_EQ(Feet(), kGround);
-    EXPECT_FALSE(g.PlayerOnLift);
+    EXPECT_FALSE(g.World->Hero.PlayerOnLift);
 }
 
 TEST_F(LiftTest, HeroInTheAirIsNotCarried) {
     TMainForm& g = game();
     const int lift = AddLift(20, kGround + 3, 4, -1, true);
     PlaceHero(20, Surface(lift) + 0.3f);   // inside the window, but jumping
-    g.PlayerSpeedY = 0.5f;
-    const float y = g.PlayerY;
+    g.World->Hero.PlayerSpeedY = 0.5f;
+    const float y = g.World->Hero.PlayerY;
     g.PoruszajPlatformami();
-    EXPECT_FALSE(g.PlayerOnLift);
-    EXPECT_EQ(g.PlayerY, y);
+    EXPECT_FALSE(g.World->Hero.PlayerOnLift);
+    EXPECT_EQ(g.World->Hero.PlayerY, y);
 }
 
 TEST_F(LiftTest, ALiftWithoutBoxMovesItsObjectOnly) {
@@ -78,32 +78,32 @@ TEST_F(LiftTest, ALiftWithoutBoxMovesItsObjectOnly) {
     AddLift(60, 5, 2, -1, false);
     for (int i = 0; i < 200; ++i) Frame();
     const float expected =
-        5 - 1 - static_cast<float>(std::sin(g.Engine->TickCount() * 0.001)) * 1;
+        5 - 1 - static_cast<float>(std::sin(g.Run.Engine->TickCount() * 0.001)) * 1;
     g.PoruszajPlatformami();
-    EXPECT_NEAR(g.LevelObjects[1].Y, expected, 1e-4);
-    EXPECT_EQ(g.CollisionBoxes[1].Y, 0);
-    EXPECT_EQ(g.CollisionBoxes[0].Y, 0);
+    EXPECT_NEAR(g.World->LevelObjects[1].Y, expected, 1e-4);
+    EXPECT_EQ(g.World->CollisionBoxes[1].Y, 0);
+    EXPECT_EQ(g.World->CollisionBoxes[0].Y, 0);
 }
 
 TEST_F(LiftTest, LiftsKeepMovingWhileTheHeroDies) {
     TMainForm& g = game();
     AddLift(60, 5, 2, 1, true);
-    g.PlayerDying = true;
-    g.MissionComplete = true;
+    g.World->Hero.PlayerDying = true;
+    g.World->MissionComplete = true;
     Frames(50);
-    const float before = g.LevelObjects[1].Y;
+    const float before = g.World->LevelObjects[1].Y;
     Frames(50);
-    EXPECT_NE(g.LevelObjects[1].Y, before);
+    EXPECT_NE(g.World->LevelObjects[1].Y, before);
 }
 
 TEST_F(LiftTest, LiftSoundStartsNearALift) {
     TMainForm& g = game();
     SoundManagerConfig config;
     config.gameDir = dir() + "/";
-    g.SoundManager = std::make_unique<TVelmoraSoundSystem>(config);
+    g.Run.SoundManager = std::make_unique<TVelmoraSoundSystem>(config);
     auto count = [&] {
         int n = 0;
-        for (const auto& line : g.Engine->LogHistory()) n += line == "aaaaa";
+        for (const auto& line : g.Run.Engine->LogHistory()) n += line == "aaaaa";
         return n;
     };
     Frame();
@@ -123,7 +123,7 @@ TEST_F(LiftTest, LiftSoundStartsNearALift) {
     PlaceHero(45, kGround);
     Frame();
     EXPECT_EQ(count(), 2);
-    g.SoundManager.reset();
+    g.Run.SoundManager.reset();
 }
 
 using CameraTest = WorldTest;
@@ -151,33 +151,33 @@ TEST_F(CameraTest, TargetsLimitsAndCatchUp) {
     };
     for (const Case& c : cases) {
         TMainForm& g = game();
-        g.Settings.Debug = c.debug;
-        g.PlayerFacing = c.facing;
-        g.PlayerX = c.playerX;
-        g.PlayerY = c.playerY;
-        g.PlayerAltitude = c.altitude;
-        g.CameraX = c.cameraX;
-        g.CameraY = c.cameraY;
+        g.Run.Settings.Debug = c.debug;
+        g.World->Hero.PlayerFacing = c.facing;
+        g.World->Hero.PlayerX = c.playerX;
+        g.World->Hero.PlayerY = c.playerY;
+        g.World->Hero.PlayerAltitude = c.altitude;
+        g.World->CameraX = c.cameraX;
+        g.World->CameraY = c.cameraY;
         g.Obsluga_Kamery();
-        EXPECT_FLOAT_EQ(g.CameraTargetX, c.targetX) << c.what;
-        EXPECT_FLOAT_EQ(g.CameraTargetY, c.targetY) << c.what;
-        EXPECT_NEAR(g.CameraX - c.cameraX, c.stepX, 1e-4) << c.what;
-        EXPECT_NEAR(g.CameraY - c.cameraY, c.stepY, 1e-4) << c.what;
-        EXPECT_FLOAT_EQ(g.CameraZ, -10) << c.what;
+        EXPECT_FLOAT_EQ(g.World->CameraTargetX, c.targetX) << c.what;
+        EXPECT_FLOAT_EQ(g.World->CameraTargetY, c.targetY) << c.what;
+        EXPECT_NEAR(g.World->CameraX - c.cameraX, c.stepX, 1e-4) << c.what;
+        EXPECT_NEAR(g.World->CameraY - c.cameraY, c.stepY, 1e-4) << c.what;
+        EXPECT_FLOAT_EQ(g.World->CameraZ, -10) << c.what;
     }
 }
 
 TEST_F(CameraTest, StandsStillWhileTheHeroDies) {
     TMainForm& g = game();
-    g.PlayerHealth = 1;
-    g.HurtRequest = true;
+    g.World->Hero.PlayerHealth = 1;
+    g.World->Hero.HurtRequest = true;
     Frame();
-    ASSERT_TRUE(g.PlayerDying);
-    g.PlayerFacing = 1;   // would swing the view 14 units
-    const float x = g.CameraX, y = g.CameraY;
+    ASSERT_TRUE(g.World->Hero.PlayerDying);
+    g.World->Hero.PlayerFacing = 1;   // would swing the view 14 units
+    const float x = g.World->CameraX, y = g.World->CameraY;
     Frames(20);
-    EXPECT_EQ(g.CameraX, x);
-    EXPECT_EQ(g.CameraY, y);
+    EXPECT_EQ(g.World->CameraX, x);
+    EXPECT_EQ(g.World->CameraY, y);
 }
 
 using InputTest = WorldTest;
@@ -204,83 +204,83 @@ TEST_F(InputTest, KeyCombinations) {
     };
     for (const Case& c : cases) {
         TMainForm& g = game();
-        g.JumpRequest = g.ShootRequest = false;
-        g.PlayerSpeedX = 0.5f;
-        g.PlayerSpeedY = c.speedY;
-        g.PlayerAmmo = c.ammo;
-        ClearTimer(g.Status, 0, TimerSlot("shoot"));
+        g.World->Hero.JumpRequest = g.World->Hero.ShootRequest = false;
+        g.World->Hero.PlayerSpeedX = 0.5f;
+        g.World->Hero.PlayerSpeedY = c.speedY;
+        g.World->Hero.PlayerAmmo = c.ammo;
+        ClearTimer(g.Run.Status, 0, TimerSlot("shoot"));
         for (int k : c.keys) Key(k, true);
         g.Input();
         for (int k : c.keys) Key(k, false);
-        EXPECT_EQ(g.JumpRequest, c.jump) << c.what;
-        EXPECT_EQ(g.ShootRequest, c.shoot) << c.what;
-        EXPECT_FLOAT_EQ(g.PlayerSpeedX - 0.5f, c.speedXChange) << c.what;
+        EXPECT_EQ(g.World->Hero.JumpRequest, c.jump) << c.what;
+        EXPECT_EQ(g.World->Hero.ShootRequest, c.shoot) << c.what;
+        EXPECT_FLOAT_EQ(g.World->Hero.PlayerSpeedX - 0.5f, c.speedXChange) << c.what;
     }
 }
 
 TEST_F(InputTest, EmptyClickEveryFourTenthsWhileSpaceIsHeld) {
     TMainForm& g = game();
-    g.PlayerAmmo = 0;
+    g.World->Hero.PlayerAmmo = 0;
     Key(tv::Key::Space, true);
     int clicks = 0;
     float last = 0;
     for (int i = 0; i < 51; ++i) {   // 0.816 s
         Frame();
-        const float now = GetTimer(g.Status, 0, "shoot").Remaining;
+        const float now = GetTimer(g.Run.Status, 0, "shoot").Remaining;
         if (now > last) ++clicks;
         last = now;
-        EXPECT_FALSE(g.ShootRequest);
+        EXPECT_FALSE(g.World->Hero.ShootRequest);
     }
     EXPECT_EQ(clicks, 3);   // at 0, 0.4 and 0.8 s
 }
 
 TEST_F(InputTest, EscapePausesOnlyWhilePlayingAndButtonUpReleasesTheLatch) {
     TMainForm& g = game();
-    g.Menu.ClickLatch = true;
-    g.Engine->inputSnapshot().button[0] = true;
+    g.Run.Menu.ClickLatch = true;
+    g.Run.Engine->inputSnapshot().button[0] = true;
     g.Input();
-    EXPECT_TRUE(g.Menu.ClickLatch);
-    g.Engine->inputSnapshot().button[0] = false;
+    EXPECT_TRUE(g.Run.Menu.ClickLatch);
+    g.Run.Engine->inputSnapshot().button[0] = false;
     g.Input();
-    EXPECT_FALSE(g.Menu.ClickLatch);
+    EXPECT_FALSE(g.Run.Menu.ClickLatch);
 
     Key(tv::Key::Escape, true);
-    g.GameState = State::WorldMap;
+    g.Run.GameState = State::WorldMap;
     g.Input();
-    EXPECT_EQ(g.GameState, State::WorldMap);
-    g.GameState = State::Playing;
+    EXPECT_EQ(g.Run.GameState, State::WorldMap);
+    g.Run.GameState = State::Playing;
     g.Input();
-    EXPECT_EQ(g.GameState, State::Paused);
+    EXPECT_EQ(g.Run.GameState, State::Paused);
 }
 
 TEST_F(InputTest, DebugCursorFollowsTheMouseWithinItsBounds) {
     TMainForm& g = game();
-    g.Settings.Debug = 1;
-    g.Settings.MouseSens = 2;
-    g.CursorOffsetX = 5;
+    g.Run.Settings.Debug = 1;
+    g.Run.Settings.MouseSens = 2;
+    g.World->CursorOffsetX = 5;
     auto move = [&](int dx, int dy) {
-        g.Engine->inputSnapshot().relX = dx;
-        g.Engine->inputSnapshot().relY = dy;
+        g.Run.Engine->inputSnapshot().relX = dx;
+        g.Run.Engine->inputSnapshot().relY = dy;
         Frame();
     };
     move(100, 100);   // 2 units right, 2 down
-    EXPECT_FLOAT_EQ(g.CursorOffsetX, 7);
-    EXPECT_FLOAT_EQ(g.CursorOffsetY, -2);
-    EXPECT_FLOAT_EQ(g.CursorX, g.PlayerX + 7);
-    EXPECT_FLOAT_EQ(g.CursorY, g.CameraY - 2);
-    EXPECT_FLOAT_EQ(g.CursorMesh->pos[0], g.CursorX);
-    EXPECT_FLOAT_EQ(g.CursorMesh->pos[2], 25);
+    EXPECT_FLOAT_EQ(g.World->CursorOffsetX, 7);
+    EXPECT_FLOAT_EQ(g.World->CursorOffsetY, -2);
+    EXPECT_FLOAT_EQ(g.World->CursorX, g.World->Hero.PlayerX + 7);
+    EXPECT_FLOAT_EQ(g.World->CursorY, g.World->CameraY - 2);
+    EXPECT_FLOAT_EQ(g.World->CursorMesh->pos[0], g.World->CursorX);
+    EXPECT_FLOAT_EQ(g.World->CursorMesh->pos[2], 25);
     Key(tv::Key::X, true);   // horizontal only
     move(-100, 100);
     Key(tv::Key::X, false);
-    EXPECT_FLOAT_EQ(g.CursorOffsetX, 5);
-    EXPECT_FLOAT_EQ(g.CursorOffsetY, -2);
+    EXPECT_FLOAT_EQ(g.World->CursorOffsetX, 5);
+    EXPECT_FLOAT_EQ(g.World->CursorOffsetY, -2);
     move(100000, -100000);
-    EXPECT_FLOAT_EQ(g.CursorOffsetX, 22);
-    EXPECT_FLOAT_EQ(g.CursorOffsetY, 9);
+    EXPECT_FLOAT_EQ(g.World->CursorOffsetX, 22);
+    EXPECT_FLOAT_EQ(g.World->CursorOffsetY, 9);
     move(-100000, 100000);
-    EXPECT_FLOAT_EQ(g.CursorOffsetX, -19);
-    EXPECT_FLOAT_EQ(g.CursorOffsetY, -9);
+    EXPECT_FLOAT_EQ(g.World->CursorOffsetX, -19);
+    EXPECT_FLOAT_EQ(g.World->CursorOffsetY, -9);
 }
 
 }  // namespace

@@ -55,38 +55,37 @@ protected:
         options.interactiveDialogs = false;
         game_ = std::make_unique<TMainForm>(options);
         TMainForm& g = *game_;
-        g.GameDir = dir_ + "/";
+        RunContext& run = g.Run;
+        run.GameDir = dir_ + "/";
         g.EngineCreate();
-        ASSERT_TRUE(g.Engine->InitWindowed(800, 600, true));
+        ASSERT_TRUE(run.Engine->InitWindowed(800, 600, true));
+        InitHeroAnimations(run.Animation);
 
+        g.World = std::make_unique<LevelWorld>(run);
+        LevelWorld& w = *g.World;
         WriteTerrain(dir_ + "/land.rdl", -50, 400, kGround, kGround);
-        g.Landscape = std::make_unique<tv::Landscape>(*g.Engine);
-        ASSERT_TRUE(g.Landscape->LoadTerrain(dir_ + "/land.rdl", false));
-        g.Camera = std::make_unique<tv::Camera>(*g.Engine);
-        g.PlayerMesh = g.Scene->CreateBillboard(0, "player", 0, 0, 24.8f, 3, 3, 0, 0, 0, 0, true);
-        g.CursorMesh = g.Scene->CreateBillboard(0, "cursor", 0, 0, 25, 1, 1, 0, 0, 0, 0, true);
-        g.Bullets = std::make_unique<TBullets>(g);
-        g.Particles = std::make_unique<TParticleSystem>(g);
-        g.Goodies = std::make_unique<Tgoodies>(g);
-        g.Enemies = std::make_unique<Tai>(g);
-        InitHeroAnimations(g.Animation);
+        w.Landscape = std::make_unique<tv::Landscape>(*run.Engine);
+        ASSERT_TRUE(w.Landscape->LoadTerrain(dir_ + "/land.rdl", false));
+        w.Camera = std::make_unique<tv::Camera>(*run.Engine);
+        w.Atmosphere = std::make_unique<tv::Atmosphere>(*run.Engine);
+        w.PlayerMesh = run.Scene->CreateBillboard(0, "player", 0, 0, 24.8f, 3, 3, 0, 0, 0, 0, true);
+        w.CursorMesh = run.Scene->CreateBillboard(0, "cursor", 0, 0, 25, 1, 1, 0, 0, 0, 0, true);
+        w.Bullets = std::make_unique<TBullets>(run);
+        w.Particles = std::make_unique<TParticleSystem>(run);
+        w.Goodies = std::make_unique<Tgoodies>(run);
+        w.Enemies = std::make_unique<Tai>(run);
+        w.LevelInfo.MinX = 0;
+        w.LevelInfo.MaxX = 200;
+        w.GiftsLeft = 256;   // no mission end
 
-        g.LevelInfo.MinX = 0;
-        g.LevelInfo.MaxX = 200;
-        g.GameState = State::Playing;
-        g.FrameTime = kFrameMs;
+        run.GameState = State::Playing;
+        run.FrameTime = kFrameMs;
         PlaceHero(20, kGround);
-        SetAnimation(g.Animation, 0, "walk");
+        SetAnimation(run.Animation, 0, "walk");
     }
 
     void TearDown() override {
-        if (game_) {
-            game_->Bullets.reset();
-            game_->Particles.reset();
-            game_->Goodies.reset();
-            game_->Enemies.reset();
-            game_.reset();
-        }
+        game_.reset();   // the world goes before the engine
         std::filesystem::remove_all(dir_);
     }
 
@@ -96,21 +95,21 @@ protected:
     // The hero standing with his feet at feetY, camera settled on him.
     void PlaceHero(float x, float feetY) {
         TMainForm& g = *game_;
-        g.PlayerX = g.PlayerOldX = x;
-        g.PlayerY = g.PlayerOldY = feetY + g.PlayerFootOffset;
-        g.PlayerSpeedX = g.PlayerSpeedY = 0;
-        g.PlayerJumpTopY = 100;
-        g.CameraX = g.CameraTargetX = x + 7;
-        g.CameraY = g.CameraTargetY = g.PlayerY + 3;
+        g.World->Hero.PlayerX = g.World->Hero.PlayerOldX = x;
+        g.World->Hero.PlayerY = g.World->Hero.PlayerOldY = feetY + g.World->Hero.PlayerFootOffset;
+        g.World->Hero.PlayerSpeedX = g.World->Hero.PlayerSpeedY = 0;
+        g.World->Hero.PlayerJumpTopY = 100;
+        g.World->CameraX = g.World->CameraTargetX = x + 7;
+        g.World->CameraY = g.World->CameraTargetY = g.World->Hero.PlayerY + 3;
     }
 
-    float Feet() const { return game_->PlayerY - game_->PlayerFootOffset; }
+    float Feet() const { return game_->World->Hero.PlayerY - game_->World->Hero.PlayerFootOffset; }
 
     int AddBox(float x, float bottom, float height, float halfWidth, bool platform = false,
                int surface = 0, float thickness = 0) {
         TMainForm& g = *game_;
-        const int i = ++g.BoxCount;
-        TCollisionBox& b = g.CollisionBoxes[static_cast<size_t>(i)];
+        const int i = ++g.World->BoxCount;
+        TCollisionBox& b = g.World->CollisionBoxes[static_cast<size_t>(i)];
         b = TCollisionBox{};
         b.X = x;
         b.Y = bottom;
@@ -123,22 +122,22 @@ protected:
     }
 
     void Key(int directInputCode, bool down) {
-        game_->Engine->inputSnapshot().keys[static_cast<size_t>(tv::SdlScancodeFor(directInputCode))] =
+        game_->Run.Engine->inputSnapshot().keys[static_cast<size_t>(tv::SdlScancodeFor(directInputCode))] =
             down;
     }
 
     // The world part of one play frame, in the play frame's order.
     void Frame() {
         TMainForm& g = *game_;
-        g.FrameTime = kFrameMs;
-        if (!g.MissionComplete && !g.PlayerDying) {
+        g.Run.FrameTime = kFrameMs;
+        if (!g.World->MissionComplete && !g.World->Hero.PlayerDying) {
             g.Input();
             g.Obsluga_Kamery();
         }
         g.PoruszajPlatformami();
         g.Obsluga_Playera();
-        UpdateTimers(g.Status, g.FrameTime);
-        g.Engine->RenderToScreen();   // advances the fixed clock
+        UpdateTimers(g.Run.Status, g.Run.FrameTime);
+        g.Run.Engine->RenderToScreen();   // advances the fixed clock
     }
 
     void Frames(int n) {
@@ -149,7 +148,7 @@ protected:
     bool RunUntilStanding(int limit = 1000) {
         for (int i = 0; i < limit; ++i) {
             Frame();
-            if (game_->PlayerSpeedY == 0) return true;
+            if (game_->World->Hero.PlayerSpeedY == 0) return true;
         }
         return false;
     }

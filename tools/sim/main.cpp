@@ -170,25 +170,32 @@ std::string Num(double v) {
     return buf;
 }
 
-std::string TraceLine(long pass, grumlet::TMainForm& g) {
+std::string TraceLine(long pass, const grumlet::TMainForm& g) {
+    // Between levels there is no world; its values read as those of a new one.
+    const grumlet::THero noHero{};
+    const grumlet::LevelWorld* w = g.World.get();
+    const grumlet::THero& hero = w ? w->Hero : noHero;
+    const grumlet::RunContext& run = g.Run;
+    const grumlet::TProgress& progress = g.Progress;
     std::ostringstream o;
-    o << "{\"pass\":" << pass << ",\"GameState\":" << g.GameState
-      << ",\"FrameTime\":" << Num(g.FrameTime) << ",\"PlayerX\":" << Num(g.PlayerX)
-      << ",\"PlayerY\":" << Num(g.PlayerY) << ",\"PlayerSpeedX\":" << Num(g.PlayerSpeedX)
-      << ",\"PlayerSpeedY\":" << Num(g.PlayerSpeedY) << ",\"PlayerHealth\":" << g.PlayerHealth
-      << ",\"PlayerLives\":" << g.PlayerLives << ",\"PlayerAmmo\":" << g.PlayerAmmo
-      << ",\"Score\":" << g.ProfileData.Score << ",\"GiftsLeft\":" << g.GiftsLeft
-      << ",\"MissionComplete\":" << (g.MissionComplete ? "true" : "false")
-      << ",\"PlayerDying\":" << (g.PlayerDying ? "true" : "false")
-      << ",\"LoadedLevel\":" << g.LoadedLevel << ",\"CurrentLevel\":" << g.ProfileData.CurrentLevel
-      << ",\"CameraX\":" << Num(g.CameraX) << ",\"CameraY\":" << Num(g.CameraY);
+    o << "{\"pass\":" << pass << ",\"GameState\":" << run.GameState
+      << ",\"FrameTime\":" << Num(run.FrameTime) << ",\"PlayerX\":" << Num(hero.PlayerX)
+      << ",\"PlayerY\":" << Num(hero.PlayerY) << ",\"PlayerSpeedX\":" << Num(hero.PlayerSpeedX)
+      << ",\"PlayerSpeedY\":" << Num(hero.PlayerSpeedY) << ",\"PlayerHealth\":" << hero.PlayerHealth
+      << ",\"PlayerLives\":" << progress.PlayerLives << ",\"PlayerAmmo\":" << hero.PlayerAmmo
+      << ",\"Score\":" << progress.ProfileData.Score << ",\"GiftsLeft\":" << (w ? w->GiftsLeft : 0)
+      << ",\"MissionComplete\":" << (w && w->MissionComplete ? "true" : "false")
+      << ",\"PlayerDying\":" << (hero.PlayerDying ? "true" : "false")
+      << ",\"LoadedLevel\":" << run.LoadedLevel
+      << ",\"CurrentLevel\":" << progress.ProfileData.CurrentLevel
+      << ",\"CameraX\":" << Num(w ? w->CameraX : 0) << ",\"CameraY\":" << Num(w ? w->CameraY : 0);
     int enemies = 0, goodies = 0;
-    if (g.Enemies)
-        for (int i = 1; i <= grumlet::kEnemySlots; ++i) enemies += g.Enemies->Slots[i].Active ? 1 : 0;
-    if (g.Goodies)
-        for (int i = 1; i <= 200; ++i) goodies += g.Goodies->Items[i].Active ? 1 : 0;
+    if (w && w->Enemies)
+        for (int i = 1; i <= grumlet::kEnemySlots; ++i) enemies += w->Enemies->Slots[i].Active ? 1 : 0;
+    if (w && w->Goodies)
+        for (int i = 1; i <= 200; ++i) goodies += w->Goodies->Items[i].Active ? 1 : 0;
     o << ",\"EnemiesActive\":" << enemies << ",\"GoodiesActive\":" << goodies
-      << ",\"ParticlesLive\":" << (g.Particles ? g.Particles->LiveCount : 0)
+      << ",\"ParticlesLive\":" << (w && w->Particles ? w->Particles->LiveCount : 0)
       << ",\"LevelLoaded\":" << (g.LevelLoaded() ? "true" : "false") << "}";
     return o.str();
 }
@@ -240,8 +247,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (opt.level >= 0) {
-        game.ChosenLevel = opt.level;
-        game.GameState = grumlet::State::StartChosenLevel;
+        game.Progress.ChosenLevel = opt.level;
+        game.Run.GameState = grumlet::State::StartChosenLevel;
     }
 
     long pass = 0;
@@ -251,17 +258,17 @@ int main(int argc, char** argv) {
     for (; pass < opt.frames && !game.Terminated(); ++pass) {
         auto range = script.equal_range(pass);
         for (auto it = range.first; it != range.second; ++it)
-            ApplyEvent(game.Engine->inputSnapshot(), it->second);
+            ApplyEvent(game.Run.Engine->inputSnapshot(), it->second);
         game.AppIdle(done);
         if (trace.is_open()) trace << TraceLine(pass, game) << '\n';
         auto shot = opt.screenshots.find(pass);
         if (shot != opt.screenshots.end()) {
-            if (game.Engine->SaveScreenshot(shot->second))
+            if (game.Run.Engine->SaveScreenshot(shot->second))
                 ++screenshotsWritten;
             else
                 ++screenshotsFailed;
         }
-        if (!opt.untilState.empty() && std::to_string(game.GameState) == opt.untilState) {
+        if (!opt.untilState.empty() && std::to_string(game.Run.GameState) == opt.untilState) {
             reachedState = true;
             ++pass;
             break;
@@ -269,13 +276,16 @@ int main(int argc, char** argv) {
     }
 
     std::ostringstream summary;
+    const grumlet::THero noHero{};
+    const grumlet::THero& hero = game.World ? game.World->Hero : noHero;
     summary << "{\"ok\":" << (screenshotsFailed == 0 ? "true" : "false") << ",\"passes\":" << pass
-            << ",\"GameState\":" << game.GameState << ",\"terminated\":"
+            << ",\"GameState\":" << game.Run.GameState << ",\"terminated\":"
             << (game.Terminated() ? "true" : "false");
     if (!opt.untilState.empty())
         summary << ",\"reachedState\":" << (reachedState ? "true" : "false");
-    summary << ",\"PlayerX\":" << Num(game.PlayerX) << ",\"PlayerY\":" << Num(game.PlayerY)
-            << ",\"Score\":" << game.ProfileData.Score << ",\"GiftsLeft\":" << game.GiftsLeft
+    summary << ",\"PlayerX\":" << Num(hero.PlayerX) << ",\"PlayerY\":" << Num(hero.PlayerY)
+            << ",\"Score\":" << game.Progress.ProfileData.Score
+            << ",\"GiftsLeft\":" << (game.World ? game.World->GiftsLeft : 0)
             << ",\"screenshots\":" << screenshotsWritten << "}";
     game.FormDestroy();
     std::cout << summary.str() << std::endl;

@@ -1,0 +1,55 @@
+#include "shell/RunContext.h"
+
+#include "frontend/SplashScreen.h"
+#include "shell/platform/MessageBox.h"
+
+#include <malloc.h>
+
+#include <chrono>
+
+namespace grumlet {
+
+RunContext::RunContext(const GameOptions& options) : Options(options) {}
+
+RunContext::~RunContext() = default;
+
+void RunContext::Log(const std::string& line) {
+    if (Engine) Engine->AddToLog(line);
+}
+
+void RunContext::ShowError(const std::string& text, const std::string& caption) {
+    ShowErrorBox(text, caption, Options.interactiveDialogs);
+}
+
+void RunContext::ReleaseLoadingMemory() {
+    // Decoding pictures and sounds leaves large freed buffers in the heap;
+    // hand them back so a loaded game stays small.
+    malloc_trim(0);
+}
+
+void RunContext::Randomize() {
+    if (Options.fixedSeed) {
+        const uint32_t tick = Engine ? static_cast<uint32_t>(Engine->TickCount()) : 0u;
+        Rng.Seed(Options.seed + tick);
+        return;
+    }
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    Rng.Seed(static_cast<uint32_t>(now ^ (now >> 32)));
+}
+
+void CreateEngineObjects(RunContext& run) {
+    run.Engine = std::make_unique<tv::Engine>(run.Options.backend);
+    if (run.Options.fixedClock) run.Engine->UseFixedClock(run.Options.fixedFrameMs);
+    run.Engine->SetScriptedInput(run.Options.scriptedInput);
+    run.InputDevice = std::make_unique<tv::Input>(*run.Engine);
+    run.Globals = std::make_unique<tv::Globals>(*run.Engine);
+    run.Scene = std::make_unique<tv::Scene>(*run.Engine);
+    run.TextureFactory = std::make_unique<tv::TextureFactory>(*run.Engine);
+    run.Screen2D = std::make_unique<tv::Screen2D>(*run.Engine);
+    run.Text2D = std::make_unique<tv::Text2D>(*run.Engine);
+    run.MaterialFactory = std::make_unique<tv::MaterialFactory>(*run.Engine);
+    run.Pictures.ObjectTextureList.clear();
+    run.Splash = std::make_unique<Tsplashscreen>(run);
+}
+
+}  // namespace grumlet

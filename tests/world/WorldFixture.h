@@ -1,7 +1,7 @@
-// A small playable world for the hero tests: a headless engine with a fixed
-// clock, a flat terrain, the hero's billboard, empty actor managers and a few
-// boxes added by each test. Frames run the world steps of a play frame in
-// their order at a fixed 16 ms.
+// A small playable world for the hero tests: a fresh run context on a
+// headless engine with a fixed clock, and a fresh level world with a flat
+// terrain, the hero's billboard, empty actor managers and a few boxes added by
+// each test. Frames are the game's own play frames at a fixed 16 ms.
 #pragma once
 
 #include "shell/MainForm.h"
@@ -126,18 +126,11 @@ protected:
             down;
     }
 
-    // The world part of one play frame, in the play frame's order.
+    // One real play frame at a fixed 16 ms (it ends by presenting, which
+    // advances the fixed clock).
     void Frame() {
-        TMainForm& g = *game_;
-        g.Run.FrameTime = kFrameMs;
-        if (!g.World->MissionComplete && !g.World->Hero.PlayerDying) {
-            g.Input();
-            g.Obsluga_Kamery();
-        }
-        g.PoruszajPlatformami();
-        g.Obsluga_Playera();
-        UpdateTimers(g.Run.Status, g.Run.FrameTime);
-        g.Run.Engine->RenderToScreen();   // advances the fixed clock
+        game_->Run.FrameTime = kFrameMs;
+        game_->PlayFrame();
     }
 
     void Frames(int n) {

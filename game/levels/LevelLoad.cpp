@@ -50,12 +50,12 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
     run.Log(kDashes);
 
     // 2. A new world holds a new hero, camera rig and level values; the
-    // picture settings come from the level's pictures.
+    // picture settings come from the level's pictures. God mode and the
+    // hero's named timers are the run's and go on.
     auto world = std::make_unique<LevelWorld>(run);
     LevelWorld& w = *world;
     THero& hero = w.Hero;
     run.Controls.KeyUp = false;
-    run.GodMode = run.GodModeBlink = false;
     w.LevelInfo = run.Pictures.TextureInfo;
 
     // 3. Settings.

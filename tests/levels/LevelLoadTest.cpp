@@ -127,6 +127,36 @@ TEST(LevelLoad, BuildsTheLevel) {
     EXPECT_EQ(Tex(*game, "Skybox"), 0);
 }
 
+// A god mode still running when a level is left goes on in the next one: the
+// level load leaves it and the hero's timers alone, and it ends when its
+// timer runs out in the new level's play frames.
+TEST(LevelLoad, GodModeGoesOnInTheNextLevel) {
+    TinyLevel folder;
+    folder.Write();
+    auto game = folder.MakeGame();
+    game->LoadLevelTex(0);
+    ASSERT_TRUE(game->LoadLevel(0));
+    game->GodModeOn(3);
+    game->Run.GodModeBlink = true;
+    ASSERT_TRUE(game->LoadLevel(0));   // a restart
+    EXPECT_TRUE(game->Run.GodMode);
+    EXPECT_TRUE(game->Run.GodModeBlink);
+    EXPECT_FLOAT_EQ(GetTimer(game->Run.Status, 0, "godmode_counter").Remaining, 3.0f);
+
+    game->Run.GameState = State::Playing;
+    int frames = 0;
+    while (game->Run.GodMode && frames < 400) {
+        game->Run.FrameTime = 16;
+        game->PlayFrame();
+        ++frames;
+    }
+    EXPECT_FALSE(game->Run.GodMode);
+    EXPECT_NEAR(frames * 16, 3000, 40);
+    EXPECT_EQ(game->World->PlayerMesh->colour, tv::Globals::RGBA(1, 1, 1, 1));
+    game->UnLoadLevel();
+    game->UnLoadLevelTex(0);
+}
+
 TEST(LevelLoad, StartHeightOtherThanZeroIsKept) {
     TinyLevel folder;
     folder.info = "[main]\nstart_x=4\nstart_y=5\ntree_tex_no=2\n";

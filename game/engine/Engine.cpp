@@ -166,6 +166,11 @@ void Engine::Wait(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+uint32_t Engine::TextureHandle(int id) const {
+    auto it = textures.find(id);
+    return it == textures.end() ? 0 : it->second.handle;
+}
+
 void Engine::AddToLog(const std::string& line) {
     logHistory_.push_back(line);
     if (!logEnabled_ || logPath_.empty()) return;

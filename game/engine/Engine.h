@@ -129,7 +129,31 @@ public:
     Renderer& renderer() { return *renderer_; }
     BackendKind backend() const { return backend_; }
 
-    // Shared state of the facade objects (used by their implementations).
+    // Billboards whose transparent texels cannot change the frame are
+    // clipped to the screen bands where their picture can show (same pixels,
+    // fewer of them to fill; see BillboardTrim.h). Off only to compare.
+    bool trimBillboards = true;
+
+    // The fog as the level set it.
+    const FogParams& Fog() const { return fog; }
+    // Materials registered and not deleted.
+    int MaterialCount() const { return static_cast<int>(materials.size()); }
+
+private:
+    // Shared state of the facade objects, kept by the engine and worked on by
+    // the facade classes only; the game reaches it through their operations.
+    friend class Globals;
+    friend class TextureFactory;
+    friend class MaterialFactory;
+    friend class Mesh;
+    friend class Scene;
+    friend class Camera;
+    friend class Atmosphere;
+    friend class Landscape;
+    friend class Screen2D;
+    friend class Text2D;
+    friend class Input;
+
     struct TextureEntry {
         std::string name;
         int width = 0, height = 0;
@@ -144,13 +168,18 @@ public:
         float specular[4] = {0, 0, 0, 0}, emissive[4] = {0, 0, 0, 0};
         float power = 0;
     };
+    // The renderer's handle of a registered texture, 0 when there is none.
+    uint32_t TextureHandle(int id) const;
+
     std::map<int, TextureEntry> textures;          // id -> texture
     std::map<std::string, int> textureIdsByName;   // lower-cased name -> id
     int nextTextureId = 1;
     std::map<int, MaterialEntry> materials;
     std::map<std::string, int> materialIdsByName;
     int nextMaterialId = 1;
-    std::vector<Mesh*> liveMeshes;                 // meshes created by the scene
+    // Every mesh the scene created and nobody destroyed yet: the engine is
+    // their one owner and frees what is left when it goes.
+    std::vector<Mesh*> liveMeshes;
     InputSnapshot input_;
     InputSnapshot previousInput_;
     FogParams fog;
@@ -158,12 +187,7 @@ public:
     float cameraPos[3] = {0, 0, 0};
     int trianglesThisFrame = 0;
     int meshesRenderedThisFrame = 0;
-    // Billboards whose transparent texels cannot change the frame are
-    // clipped to the screen bands where their picture can show (same pixels,
-    // fewer of them to fill; see BillboardTrim.h). Off only to compare.
-    bool trimBillboards = true;
 
-private:
     double NowMs();
 
     std::unique_ptr<Renderer> renderer_;

@@ -85,19 +85,12 @@ void Landscape::AnimateWater(float du, float dv, float) {
     waterV_ = std::fmod(waterV_ + dv * 0.001f, 1.0f);
 }
 
-namespace {
-uint32_t Handle(Engine& engine, int id) {
-    auto it = engine.textures.find(id);
-    return it == engine.textures.end() ? 0 : it->second.handle;
-}
-}  // namespace
-
 void Landscape::Render(int, int) {
     if (!terrainGeometry_) return;
     DrawState3D s;
     s.model = Identity();
-    s.texture0 = Handle(engine_, colourTex_);
-    s.texture1 = Handle(engine_, detailTex_);
+    s.texture0 = engine_.TextureHandle(colourTex_);
+    s.texture1 = engine_.TextureHandle(detailTex_);
     s.uv1ScaleU = detailRepeatX_;
     s.uv1ScaleV = detailRepeatZ_;
     s.blend.enabled = false;
@@ -123,7 +116,7 @@ void Landscape::RenderWater(bool) {
     DrawState3D s;
     s.model = Translation(0, waterHeight_, 0);
     s.tint = {1, 1, 1, 0.75f};
-    s.texture0 = Handle(engine_, waterTex_);
+    s.texture0 = engine_.TextureHandle(waterTex_);
     s.uvOffsetU = waterU_;
     s.uvOffsetV = waterV_;
     s.depthWrite = false;

@@ -19,10 +19,6 @@ Rgba Unpack(int32_t colour) {
     return {c[0], c[1], c[2], c[3]};
 }
 Vertex2D V(float x, float y, float u, float v, Rgba c) { return {x, y, u, v, c.r, c.g, c.b, c.a}; }
-uint32_t Handle(Engine& engine, int id) {
-    auto it = engine.textures.find(id);
-    return it == engine.textures.end() ? 0 : it->second.handle;
-}
 }  // namespace
 
 void Screen2D::BeginDraw() {}
@@ -50,7 +46,7 @@ void Screen2D::DrawFilledBox(float x1, float y1, float x2, float y2, int32_t c1,
 void Screen2D::DrawTexture(int textureId, float x1, float y1, float x2, float y2, int32_t c1,
                            int32_t c2, int32_t c3, int32_t c4, float u1, float v1, float u2,
                            float v2) {
-    const uint32_t handle = Handle(engine_, textureId);
+    const uint32_t handle = engine_.TextureHandle(textureId);
     if (!handle) return;
     const Rgba a = Unpack(c1), b = Unpack(c2), c = Unpack(c3), d = Unpack(c4);
     const Vertex2D v[6] = {V(x1, y1, u1, v1, a), V(x2, y1, u2, v1, b), V(x2, y2, u2, v2, d),

@@ -27,7 +27,7 @@ void ExpectNothingOfALevel(TMainForm& game, const Baseline& before) {
     // The world held the camera, atmosphere, terrain, managers, meshes and the
     // level's sound names; it is gone with all of them.
     EXPECT_EQ(game.World, nullptr);
-    EXPECT_TRUE(game.Run.Engine->materials.empty());
+    EXPECT_EQ(game.Run.Engine->MaterialCount(), 0);
 }
 
 }  // namespace
@@ -101,8 +101,8 @@ TEST(LevelLoad, BuildsTheLevel) {
     ASSERT_TRUE(game->World->Landscape);
     EXPECT_TRUE(game->World->Landscape->waterEnabled());
     EXPECT_FLOAT_EQ(game->World->Landscape->waterHeight(), 3.5f);
-    EXPECT_TRUE(game->Run.Engine->fog.enabled);
-    EXPECT_FLOAT_EQ(game->Run.Engine->fog.g, 0.75f);
+    EXPECT_TRUE(game->Run.Engine->Fog().enabled);
+    EXPECT_FLOAT_EQ(game->Run.Engine->Fog().g, 0.75f);
     for (const char* m : {"soldiermat", "treemat", "objmat", "landmat_bs"})
         EXPECT_NE(game->Run.Globals->GetMat(m), 0) << m;
     EXPECT_TRUE(game->World->Bullets && game->World->Particles && game->World->Goodies && game->World->Enemies);

@@ -78,15 +78,12 @@ bool TMainForm::FormCreate() {
 
     GameState = Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
 
-    const std::string autorun = GameDir + "autorun";
-    if (tv::FileExists(autorun)) {
-        int32_t levelFromOne = 0;
-        if (ReadAutorun(autorun, levelFromOne)) {
-            ChosenLevel = levelFromOne - 1;
-            GameState = State::StartChosenLevel;
-        } else {
-            Log("autorun: first line is not a level number, starting normally");
-        }
+    const TAutorun autorun = ReadAutorun(GameDir + "autorun");
+    if (autorun.levelFromOne) {
+        ChosenLevel = *autorun.levelFromOne - 1;
+        GameState = State::StartChosenLevel;
+    } else if (!autorun.problem.empty()) {
+        Log(autorun.problem);
     }
     return true;
 }

@@ -5,12 +5,23 @@
 #include "shell/platform/NamedMutex.h"
 
 #include <cstdio>
+#include <string>
 
 int main() {
     grumlet::NamedMutex mutex;
-    if (!mutex.Acquire("VelmoraGame_Mutex_Name")) {
-        grumlet::ShowErrorBox("This game is running already!", "Error", true);
-        return 1;
+    std::string lockProblem;
+    switch (mutex.Acquire("VelmoraGame_Mutex_Name")) {
+        case grumlet::NamedMutex::Result::Acquired:
+            break;
+        case grumlet::NamedMutex::Result::HeldElsewhere:
+            grumlet::ShowErrorBox("This game is running already!", "Error", true);
+            return 1;
+        case grumlet::NamedMutex::Result::Unavailable:
+            // Without a lock file a second copy cannot be noticed; that is no
+            // reason to refuse the first one.
+            lockProblem = "single-instance lock not available, starting anyway: " + mutex.Problem();
+            std::fprintf(stderr, "grumlet: %s\n", lockProblem.c_str());
+            break;
     }
 
     grumlet::TMainForm game;
@@ -22,6 +33,7 @@ int main() {
         game.FormDestroy();
         return 2;
     }
+    if (!lockProblem.empty()) game.Log(lockProblem);
     bool done = false;
     while (!game.Terminated()) game.AppIdle(done);
     game.FormDestroy();

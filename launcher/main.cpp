@@ -10,6 +10,14 @@
 #include "launchermain.h"
 
 int main(int argc, char** argv) {
+    // Qt would abort in its platform plugin; say what is missing instead.
+    if (!launcher::DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "launcher: no display. The launcher needs a graphical session (X11 or "
+                     "Wayland): DISPLAY and WAYLAND_DISPLAY are not set.\n");
+        return 2;
+    }
+
     // Held until the process ends, also while the game it started runs.
     const launcher::NamedMutex mutex("VelmoraLauncher_Mutex_Grumlet");
     switch (mutex.result()) {

@@ -135,6 +135,21 @@ TEST(SingleInstance, LauncherStartsWhenNoLockFileCanBeMade) {
         "/nonexistent/launcher-test/VelmoraLauncher_Mutex_Grumlet.lock"));
 }
 
+TEST(SingleInstance, WithoutADisplayTheLauncherSaysSoAndEnds) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    QProcess launcher;
+    launcher.setProcessEnvironment(env);
+    launcher.start(LAUNCHER_EXE, {});
+    ASSERT_TRUE(launcher.waitForFinished(10000));
+    EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit) << "no abort in Qt";
+    EXPECT_EQ(launcher.exitCode(), 2);
+    EXPECT_TRUE(launcher.readAllStandardError().contains("launcher: no display."));
+}
+
 TEST(SingleInstance, SecondLauncherIsRefused) {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());

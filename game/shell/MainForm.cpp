@@ -78,16 +78,14 @@ bool TMainForm::FormCreate() {
 
     GameState = Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
 
-    const std::string autorun = GameDir + "autorun";
-    if (tv::FileExists(autorun)) {
-        int32_t levelFromOne = 0;
-        if (ReadAutorun(autorun, levelFromOne)) {
-            ChosenLevel = levelFromOne - 1;
-            GameState = State::StartChosenLevel;
-        } else {
-            Log("autorun: first line is not a level number, starting normally");
-        }
+    const TAutorun autorun = ReadAutorun(GameDir + "autorun");
+    if (autorun.levelFromOne) {
+        ChosenLevel = *autorun.levelFromOne - 1;
+        GameState = State::StartChosenLevel;
+    } else if (!autorun.problem.empty()) {
+        Log(autorun.problem);
     }
+    Engine->ResetTimeElapsed();   // the first frame does not pay for starting up
     return true;
 }
 
@@ -237,6 +235,26 @@ void TMainForm::FormDestroy() {
 // Main loop
 // ---------------------------------------------------------------------------
 
+namespace {
+// State actions that load or unload a level or play a splash sequence inside
+// one pass, drawing frames of their own.
+bool LoadsOrUnloads(int32_t state) {
+    switch (state) {
+        case State::StartLevel:
+        case State::QuitLevel:
+        case State::LevelCompleted:
+        case State::StartChosenLevel:
+        case State::RestartChosenLevel:
+        case State::LifeLost:
+        case State::EndSequence:
+        case State::IntroSequence:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void TMainForm::AppIdle(bool& done) {
     done = false;
     if (terminated_) return;
@@ -245,8 +263,12 @@ void TMainForm::AppIdle(bool& done) {
         return;
     }
     FrameTime = Engine->TimeElapsed() * 0.04f + FrameTime * 0.96f;
+    const bool loadingPass = LoadsOrUnloads(GameState);
     if (GameState != State::Playing) RunStateAction();
     if (terminated_) return;
+    // Loading frames are no frames of the game: the next frame is timed from
+    // here, so the play frames after a load start slow from FrameTime 0.
+    if (loadingPass) Engine->ResetTimeElapsed();
     if (GameState == State::Playing) PlayFrame();
     if (Engine->QuitRequested()) terminated_ = true;
     if (SoundManager) SoundManager->UpdateSounds(FrameTime);

@@ -197,11 +197,15 @@ std::optional<int> ParseInteger(std::string_view raw) {
         base = 16;
         text.remove_prefix(2);
     }
-    if (text.empty()) return std::nullopt;
+    if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
     std::int64_t value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
     if (negative) value = -value;
+    // Hexadecimal is 32 bits wide, as the game reads it: $FFFFFFFF is -1.
+    if (base == 16 && value > std::numeric_limits<std::int32_t>::max() &&
+        value <= std::numeric_limits<std::uint32_t>::max())
+        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(value);
@@ -209,7 +213,10 @@ std::optional<int> ParseInteger(std::string_view raw) {
 
 std::optional<double> ParseDecimal(std::string_view raw) {
     std::string_view text = Trim(raw);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
     if (text.empty()) return std::nullopt;
     double value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value,

@@ -2,28 +2,53 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace launcher {
 
 std::string NamedMutex::LockPath(const std::string& name) {
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    const std::string base = (dir && *dir) ? dir : "/tmp";
     std::string safe;
     for (char c : name) safe += (c == '/' || c == '\\') ? '_' : c;
-    return base + "/" + safe + ".lock";
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (dir && *dir) return std::string(dir) + "/" + safe + ".lock";
+    // The shared temporary folder: one lock per user.
+    return "/tmp/" + safe + "-" + std::to_string(::geteuid()) + ".lock";
 }
 
 NamedMutex::NamedMutex(const std::string& name) {
-    const int fd = ::open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const std::string path = LockPath(name);
+    // Never through a symbolic link, and never blocking on something that is
+    // not a plain file.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+               0600);
+    if (fd < 0) {
+        problem_ = path + ": " + std::strerror(errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
         ::close(fd);
+        problem_ = path + ": not a lock file of this user";
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            result_ = Result::HeldElsewhere;
+        } else {
+            problem_ = path + ": " + std::strerror(error);
+        }
         return;
     }
     fd_ = fd;
+    result_ = Result::Acquired;
 }
 
 NamedMutex::~NamedMutex() {

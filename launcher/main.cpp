@@ -1,6 +1,8 @@
 // The settings launcher: one copy at a time, one window.
 #include <QApplication>
 
+#include <cstdio>
+
 #include "DisplayModes.h"
 #include "MessageBox.h"
 #include "NamedMutex.h"
@@ -8,11 +10,28 @@
 #include "launchermain.h"
 
 int main(int argc, char** argv) {
+    // Qt would abort in its platform plugin; say what is missing instead.
+    if (!launcher::DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "launcher: no display. The launcher needs a graphical session (X11 or "
+                     "Wayland): DISPLAY and WAYLAND_DISPLAY are not set.\n");
+        return 2;
+    }
+
     // Held until the process ends, also while the game it started runs.
     const launcher::NamedMutex mutex("VelmoraLauncher_Mutex_Grumlet");
-    if (!mutex.Acquired()) {
-        launcher::ShowErrorBox("This launcher is running already!", "Error");
-        return 1;
+    switch (mutex.result()) {
+        case launcher::NamedMutex::Result::Acquired:
+            break;
+        case launcher::NamedMutex::Result::HeldElsewhere:
+            launcher::ShowErrorBox("This launcher is running already!", "Error");
+            return 1;
+        case launcher::NamedMutex::Result::Unavailable:
+            // A second copy cannot be noticed then; that is no reason to
+            // refuse the first one.
+            std::fprintf(stderr, "launcher: single-instance lock not available, starting anyway: %s\n",
+                         mutex.Problem().c_str());
+            break;
     }
 
     QApplication app(argc, argv);

@@ -152,6 +152,15 @@ float Engine::TimeElapsed() {
     return static_cast<float>(std::max(0.0, elapsed));
 }
 
+void Engine::ResetTimeElapsed() {
+    if (clock_.fixed) {
+        clock_.lastElapsedAtMs = clock_.nowMs;
+        clock_.presentedSinceElapsed = false;
+    } else {
+        clock_.lastElapsedAtMs = NowMs() - clock_.startMs;
+    }
+}
+
 float Engine::GetFPS() {
     if (clock_.fixed) return static_cast<float>(1000.0 / clock_.fixedStepMs);
     return static_cast<float>(presentTimes_.size());

@@ -103,7 +103,12 @@ public:
 
     // Time.
     int TickCount();
+    // Milliseconds since the previous frame of the main loop: since the
+    // previous call, or since ResetTimeElapsed when that came later.
     float TimeElapsed();
+    // The next TimeElapsed measures from here: the time spent before (loading
+    // a level, playing a splash sequence, starting up) belongs to no frame.
+    void ResetTimeElapsed();
     float GetFPS();
     void Wait(int milliseconds);
     // Replace the wall clock by one that advances frameMs per frame.

@@ -1,7 +1,5 @@
 #include "shell/IniFile.h"
 
-#include <ini.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace grumlet {
 namespace {
@@ -19,11 +18,22 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string Trim(const std::string& s) { return std::string(TrimView(s)); }
+
+// Where an inline comment starts in the text after '=': a ';' that follows a
+// blank, or npos. A ';' right after '=' or inside a word is part of the value.
+size_t InlineComment(std::string_view value) {
+    for (size_t i = 1; i < value.size(); ++i)
+        if (value[i] == ';' && IsBlank(value[i - 1])) return i;
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -45,25 +55,44 @@ IniFile IniFile::FromString(const std::string& text) {
 }
 
 void IniFile::Parse(const std::string& text) {
-    std::string body = text;
-    // A UTF-8 byte order mark from a Windows editor is not part of the first line.
-    if (body.size() >= 3 && static_cast<unsigned char>(body[0]) == 0xEF &&
-        static_cast<unsigned char>(body[1]) == 0xBB && static_cast<unsigned char>(body[2]) == 0xBF)
-        body.erase(0, 3);
-    auto handler = [](void* user, const char* section, const char* name,
-                      const char* value) -> int {
-        auto* self = static_cast<IniFile*>(user);
-        std::string sec = Lower(section ? section : "");
-        if (!self->values_.count(sec)) self->sectionOrder_.push_back(section ? section : "");
-        auto& keys = self->values_[sec];
-        if (name) {
-            std::string key = Lower(name);
-            if (!keys.count(key)) keys[key] = Trim(value ? value : "");
+    // The dialect (shared with the launcher, see docs/formats.md): one entry
+    // per line, blanks around a line mean nothing (an indented line never
+    // continues the previous value), "key=value" only, and a ';' after a blank
+    // starts a comment.
+    std::string_view body = text;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);  // BOM of a Windows editor
+    std::string section;  // keys before any header belong to the unnamed section
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('\n', start);
+        if (end == std::string_view::npos) end = body.size();
+        const std::string_view raw = body.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        const std::string_view line = TrimView(raw);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            const size_t close = line.find(']');
+            if (close == std::string_view::npos) {
+                ignoredLines_.push_back(lineNumber);
+                continue;
+            }
+            section = std::string(TrimView(line.substr(1, close - 1)));
+            continue;
         }
-        return 1;
-    };
-    // Lines inih cannot parse are skipped; the rest of the file still counts.
-    ini_parse_string(body.c_str(), handler, this);
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            ignoredLines_.push_back(lineNumber);
+            continue;
+        }
+        std::string_view value = line.substr(eq + 1);
+        value = TrimView(value.substr(0, InlineComment(value)));
+        const std::string sectionKey = Lower(section);
+        auto& keys = values_[sectionKey];
+        if (keys.empty()) sectionOrder_.push_back(section);
+        keys.emplace(Lower(std::string(TrimView(line.substr(0, eq)))), std::string(value));
+    }
 }
 
 bool IniFile::HasSection(const std::string& section) const {
@@ -100,7 +129,7 @@ float IniFile::ReadFloat(const std::string& section, const std::string& key, flo
     return n ? static_cast<float>(*n) : def;
 }
 
-std::optional<int32_t> ParseInteger(const std::string& raw) {
+std::optional<int64_t> ParseInteger64(const std::string& raw) {
     std::string text = Trim(raw);
     if (text.empty()) return std::nullopt;
     bool negative = false;
@@ -117,22 +146,35 @@ std::optional<int32_t> ParseInteger(const std::string& raw) {
         base = 16;
         i += 2;
     }
-    if (i >= text.size()) return std::nullopt;
-    int64_t value = 0;
-    auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value, base);
+    if (i >= text.size() || text[i] == '-' || text[i] == '+') return std::nullopt;
+    uint64_t magnitude = 0;
+    auto [ptr, ec] =
+        std::from_chars(text.data() + i, text.data() + text.size(), magnitude, base);
     if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    if (negative) value = -value;
-    if (base == 16 && value > INT32_MAX && value <= UINT32_MAX)
-        value = static_cast<int32_t>(static_cast<uint32_t>(value));  // $FFFFFFFF is -1
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(value);
+    if (base == 16 && !negative && magnitude > INT32_MAX && magnitude <= UINT32_MAX)
+        return static_cast<int32_t>(static_cast<uint32_t>(magnitude));  // $FFFFFFFF is -1
+    if (negative) {
+        if (magnitude > static_cast<uint64_t>(INT64_MAX) + 1) return std::nullopt;
+        return static_cast<int64_t>(0 - magnitude);
+    }
+    if (magnitude > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<int64_t>(magnitude);
+}
+
+std::optional<int32_t> ParseInteger(const std::string& raw) {
+    const auto value = ParseInteger64(raw);
+    if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(*value);
 }
 
 std::optional<double> ParseDecimal(const std::string& raw) {
     std::string text = Trim(raw);
     if (text.empty()) return std::nullopt;
     const char* begin = text.data();
-    if (*begin == '+') ++begin;
+    if (*begin == '+') {
+        ++begin;
+        if (begin == text.data() + text.size() || *begin == '-') return std::nullopt;
+    }
     double value = 0;
     auto [ptr, ec] = std::from_chars(begin, text.data() + text.size(), value,
                                      std::chars_format::general);

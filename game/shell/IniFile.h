@@ -1,7 +1,10 @@
-// Read-only INI files with the game's rules: sections and keys are matched
-// ignoring letter case, the first occurrence of a key wins, a missing file,
-// section or key or a value that does not parse gives the caller's default,
-// and decimals always use '.' whatever the system locale.
+// Read-only INI files with the game's rules: one "key=value" per line, blanks
+// around lines, names and values ignored, ';' or '#' comment lines and a ';'
+// after a blank ending a value; sections and keys are matched ignoring letter
+// case, the first occurrence of a key wins, a missing file, section or key or a
+// value that does not parse gives the caller's default, and decimals always use
+// '.' whatever the system locale. The launcher reads config.ini with the same
+// rules (docs/formats.md).
 #pragma once
 
 #include <cstdint>
@@ -27,18 +30,27 @@ public:
                            const std::string& def) const;
     int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
     float ReadFloat(const std::string& section, const std::string& key, float def) const;
-    // Section names in file order.
+    // Names of the sections that hold keys, in file order.
     const std::vector<std::string>& Sections() const { return sectionOrder_; }
+    // Numbers (from 1) of the lines that are no comment, section header or
+    // "key=value" entry, such as "key : value" or "[section": they are skipped.
+    const std::vector<int>& IgnoredLines() const { return ignoredLines_; }
 
 private:
     void Parse(const std::string& text);
     bool loaded_ = false;
     std::map<std::string, std::map<std::string, std::string>> values_;  // lower-cased
     std::vector<std::string> sectionOrder_;
+    std::vector<int> ignoredLines_;
 };
 
-// Strict number parsing used for INI values: the whole text must be a number.
+// Strict number parsing used for INI values: the whole text, blanks around it
+// aside, must be a number. Whole numbers are decimal or hexadecimal with "$"
+// or "0x"; hexadecimal is 32 bits wide ($FFFFFFFF is -1).
 std::optional<int32_t> ParseInteger(const std::string& text);
+// The same without the 32-bit limit for decimals, for values that must be
+// range-checked before they are used.
+std::optional<int64_t> ParseInteger64(const std::string& text);
 std::optional<double> ParseDecimal(const std::string& text);
 
 // Round to nearest, halves to even (the game's rounding everywhere).

@@ -52,16 +52,14 @@ bool TMainForm::FormCreate() {
 
     Run.GameState = Run.Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
 
-    const std::string autorun = Run.GameDir + "autorun";
-    if (tv::FileExists(autorun)) {
-        int32_t levelFromOne = 0;
-        if (ReadAutorun(autorun, levelFromOne)) {
-            Progress.ChosenLevel = levelFromOne - 1;
-            Run.GameState = State::StartChosenLevel;
-        } else {
-            Log("autorun: first line is not a level number, starting normally");
-        }
+    const TAutorun autorun = ReadAutorun(Run.GameDir + "autorun");
+    if (autorun.levelFromOne) {
+        Progress.ChosenLevel = *autorun.levelFromOne - 1;
+        Run.GameState = State::StartChosenLevel;
+    } else if (!autorun.problem.empty()) {
+        Log(autorun.problem);
     }
+    Run.Engine->ResetTimeElapsed();   // the first frame does not pay for starting up
     return true;
 }
 
@@ -223,6 +221,26 @@ void TMainForm::Rysuj2d() { DrawHud(*World, Run, Progress); }
 // Main loop
 // ---------------------------------------------------------------------------
 
+namespace {
+// State actions that load or unload a level or play a splash sequence inside
+// one pass, drawing frames of their own.
+bool LoadsOrUnloads(int32_t state) {
+    switch (state) {
+        case State::StartLevel:
+        case State::QuitLevel:
+        case State::LevelCompleted:
+        case State::StartChosenLevel:
+        case State::RestartChosenLevel:
+        case State::LifeLost:
+        case State::EndSequence:
+        case State::IntroSequence:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void TMainForm::AppIdle(bool& done) {
     done = false;
     if (terminated_) return;
@@ -231,8 +249,12 @@ void TMainForm::AppIdle(bool& done) {
         return;
     }
     Run.FrameTime = Run.Engine->TimeElapsed() * 0.04f + Run.FrameTime * 0.96f;
+    const bool loadingPass = LoadsOrUnloads(Run.GameState);
     if (Run.GameState != State::Playing) RunStateAction();
     if (terminated_) return;
+    // Loading frames are no frames of the game: the next frame is timed from
+    // here, so the play frames after a load start slow from FrameTime 0.
+    if (loadingPass) Run.Engine->ResetTimeElapsed();
     if (Run.GameState == State::Playing) PlayFrame();
     if (Run.Engine->QuitRequested()) terminated_ = true;
     if (Run.SoundManager) Run.SoundManager->UpdateSounds(Run.FrameTime);

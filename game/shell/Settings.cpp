@@ -1,13 +1,22 @@
 #include "shell/Settings.h"
 
+#include "engine/FilePath.h"
 #include "shell/IniFile.h"
 
 #include <fstream>
 
 namespace grumlet {
+namespace {
+
+// The file as written, else the one whose name matches ignoring letter case.
+std::string Located(const std::string& path) {
+    return tv::FindPathIgnoringCase(path).value_or(path);
+}
+
+}  // namespace
 
 TSettings ReadSettings(const std::string& configPath) {
-    const IniFile ini(configPath);
+    const IniFile ini(Located(configPath));
     TSettings s;
     const char* sec = "setup";
     s.GfxDetail = ini.ReadInteger(sec, "gfx_detail", s.GfxDetail);
@@ -27,7 +36,7 @@ TSettings ReadSettings(const std::string& configPath) {
 }
 
 void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101]) {
-    const IniFile ini(globalRdiPath);
+    const IniFile ini(Located(globalRdiPath));
     for (int n = 0; n <= 100; ++n) {
         const std::string base = "l" + std::to_string(n);
         table[n].X = ini.ReadFloat("levelinfo", base + "_x", 0.0f);
@@ -36,16 +45,27 @@ void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&tabl
     }
 }
 
-bool ReadAutorun(const std::string& path, int32_t& levelFromOne) {
-    std::ifstream in(path);
-    if (!in) return false;
+TAutorun ReadAutorun(const std::string& path) {
+    TAutorun result;
+    const auto file = tv::FindPathIgnoringCase(path);
+    if (!file) return result;
+    std::ifstream in(*file);
     std::string line;
-    if (!std::getline(in, line)) return false;
+    if (in) std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto n = ParseInteger(line);
-    if (!n) return false;
-    levelFromOne = *n;
-    return true;
+    // Read wider than the level number so that no value can overflow on the
+    // way to a level index.
+    const auto n = ParseInteger64(line);
+    if (!n) {
+        result.problem = "autorun: first line is not a level number, starting normally";
+    } else if (*n < kAutorunFirstLevel || *n > kAutorunLastLevel) {
+        result.problem = "autorun: level " + std::to_string(*n) + " is not between " +
+                         std::to_string(kAutorunFirstLevel) + " and " +
+                         std::to_string(kAutorunLastLevel) + ", starting normally";
+    } else {
+        result.levelFromOne = static_cast<int32_t>(*n);
+    }
+    return result;
 }
 
 }  // namespace grumlet

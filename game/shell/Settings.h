@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace grumlet {
@@ -28,6 +29,9 @@ struct TLevelInfoEntry {
     std::string Pic;
 };
 
+// The files below are looked up ignoring letter case when they are not found
+// as written (data made on Windows): "Config.ini" or "LVL/Global.rdi" count.
+
 // Reads section "setup" of the file; every missing or unparsable value keeps
 // its default.
 TSettings ReadSettings(const std::string& configPath);
@@ -35,8 +39,17 @@ TSettings ReadSettings(const std::string& configPath);
 // Reads section "levelinfo" keys l<N>_x, l<N>_y, l<N>_pic for N = 0..100.
 void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101]);
 
-// The level number of the autorun file's first line, counted from 1; false
-// when the file is missing, empty or its first line is not an integer.
-bool ReadAutorun(const std::string& path, int32_t& levelFromOne);
+// Levels an autorun file may name, counted from 1 (the world-map table's 0..100).
+constexpr int32_t kAutorunFirstLevel = 1;
+constexpr int32_t kAutorunLastLevel = 101;
+
+struct TAutorun {
+    std::optional<int32_t> levelFromOne;  // set when the file names a playable level
+    std::string problem;                  // why a file that exists is not used (a log line)
+};
+
+// The level number on the autorun file's first line. A missing file gives
+// neither a level nor a problem.
+TAutorun ReadAutorun(const std::string& path);
 
 }  // namespace grumlet

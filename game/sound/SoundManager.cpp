@@ -28,9 +28,9 @@ struct TVelmoraSoundSystem::Impl {
     std::unique_ptr<TSoundSystem> device;  // goes before the library
     std::vector<TSound*> table;            // load order
 
-    std::string Key(const std::string& name) const {
-        return config.gameDir + "sfx/" + tv::NormalizeSlashes(name) + ".ogg";
-    }
+    // A sound's path as the data names it, relative to the game folder; the
+    // device finds the file and keeps this text for its messages.
+    static std::string Key(const std::string& name) { return "sfx\\" + name + ".ogg"; }
 };
 
 TVelmoraSoundSystem::TVelmoraSoundSystem(const SoundManagerConfig& config)
@@ -49,6 +49,7 @@ TVelmoraSoundSystem::TVelmoraSoundSystem(const SoundManagerConfig& config,
         return;
     }
     impl_->device->OnLog = [this](const std::string& text) { Log(text); };
+    impl_->device->Folder = config.gameDir;
     impl_->library->SQUALL_Listener_Update();
     LoadSoundCatalogue(config.gameDir + "sfx/sound.rdi");
 }
@@ -103,7 +104,7 @@ void TVelmoraSoundSystem::LoadSound(const std::string& name, bool loop, float vo
     const float setting = music ? impl_->config.musicVolume : impl_->config.sfxVolume;
     if (setting == 0.0f) return;  // that class of sound is switched off
 
-    const std::string relative = "sfx/" + tv::NormalizeSlashes(name) + ".ogg";
+    const std::string relative = Impl::Key(name);
     if (!tv::StaysInside(relative)) {
         Log("Sound file outside the game folder: " + relative);
         ErrorBox("No SOUND file");
@@ -118,7 +119,7 @@ void TVelmoraSoundSystem::LoadSound(const std::string& name, bool loop, float vo
         Log("Sound table full, not loaded: " + relative);
         return;
     }
-    TSound* sound = impl_->device->CreateSound(*file, kSoundPlain);
+    TSound* sound = impl_->device->CreateSound(relative, kSoundPlain);
     impl_->table.push_back(sound);
     sound->SetVolume(RoundVolume(static_cast<double>(volume) * 100.0 * setting));
     sound->BaseVolume = sound->Volume;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/FilePath.h"
 #include "sound/SoundFiles.h"
 
 namespace grumlet {
@@ -30,7 +31,8 @@ TSound::~TSound() {
 
 void TSound::Load(const std::string& path, uint8_t kind) {
     if (Loaded) Unload();
-    if (!IsFile(path)) {
+    const std::optional<std::string> file = owner_.LocateFile(path);
+    if (!file) {
         owner_.Log("Sound not loaded: File \"" + path + "\" doesnt exists");
         return;
     }
@@ -48,7 +50,7 @@ void TSound::Load(const std::string& path, uint8_t kind) {
     Kind = kind;
     Path = LowerAscii(path);
     const int inMemory = kind != kSoundPlainStreamed ? 1 : 0;
-    SampleId = owner_.Library().SQUALL_Sample_LoadFile(path.c_str(), inMemory, nullptr);
+    SampleId = owner_.Library().SQUALL_Sample_LoadFile(file->c_str(), inMemory, nullptr);
     if (SampleId < 1) {
         owner_.Log("Sound not loaded: " + path + ". ErrorCode: " + std::to_string(SampleId));
         return;
@@ -171,6 +173,13 @@ TSound* TSoundSystem::FindSound(const std::string& key) const {
     TSound* found = nullptr;
     for (const auto& sound : Sounds)
         if (soundfiles::EqualsIgnoringCase(sound->Path, key)) found = sound.get();
+    return found;
+}
+
+std::optional<std::string> TSoundSystem::LocateFile(const std::string& path) const {
+    if (Folder.empty()) return IsFile(path) ? std::optional<std::string>(path) : std::nullopt;
+    const auto found = tv::FindGameFile(Folder, path);
+    if (!found || !IsFile(*found)) return std::nullopt;
     return found;
 }
 

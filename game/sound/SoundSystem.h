@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,11 +91,19 @@ public:
     TSound* FindSound(const std::string& key) const;
     int SoundCount() const { return static_cast<int>(Sounds.size()); }
     void Log(const std::string& text) const;
+    // The file a sound path names: relative paths are looked up in Folder,
+    // ignoring letter case and with a backslash as a folder separator; nothing when
+    // there is no such file (or the path leaves Folder).
+    std::optional<std::string> LocateFile(const std::string& path) const;
 
     SquallApi& Library() const { return library_; }
 
     std::vector<std::unique_ptr<TSound>> Sounds;  // creation order
     LogFn OnLog;
+    // The folder sound paths are relative to (the game folder, ending in
+    // '/'); empty: paths are used as they are given. Messages and Path keep
+    // the path as the caller gave it.
+    std::string Folder;
     float RolloffFactor = 0.003f;
     float DistanceFactor = 0.032f;
     float DopplerFactor = 1.0f;

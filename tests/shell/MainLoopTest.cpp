@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace grumlet {
 namespace {
 
@@ -106,6 +109,60 @@ TEST_F(MainLoop, QuittingALevelWithNothingLoadedIsSafe) {
     game_->Run.GameState = State::QuitLevel;
     Pass();
     EXPECT_NE(game_->Run.GameState, State::QuitLevel);
+}
+
+// A game folder that shares the shipped data of the built game but keeps
+// what the game writes (profiles, log) to itself.
+class ShippedDataFolder {
+public:
+    explicit ShippedDataFolder(const std::string& dist) {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(dist)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "profiles" || name == "debug.log" || name == "autorun") continue;
+            fs::create_symlink(entry.path(), fs::path(dir_.str()) / name);
+        }
+    }
+    std::string str() const { return dir_.str(); }
+
+private:
+    test::TempDir dir_;
+};
+
+TEST(MainLoopTiming, FirstFramesAfterALoadStartSlow) {
+    // Loading draws frames of its own (the loading screen); none of that time
+    // may reach the first play frames, which start from FrameTime 0.
+    const char* dist = std::getenv("GRUMLET_DIST");
+    if (!dist || !std::filesystem::exists(std::string(dist) + "/lvl/level0/merged.obj"))
+        GTEST_SKIP() << "no shipped level 0 in $GRUMLET_DIST";
+    const ShippedDataFolder folder(dist);
+    TMainForm game(test::HeadlessOptions(folder.str()));
+    ASSERT_TRUE(game.FormCreate());
+    bool done = false;
+    const struct {
+        const char* what;
+        int state;
+    } loads[] = {{"first load", State::StartChosenLevel},
+                 {"restart in replay mode", State::RestartChosenLevel},
+                 {"restart after a lost life", State::LifeLost}};
+    game.Progress.ChosenLevel = 0;
+    for (const auto& load : loads) {
+        game.Progress.ProfileData.CurrentLevel = 0;
+        game.Progress.ProfileData.SavedLives = 3;
+        game.Run.GameState = load.state;
+        game.AppIdle(done);
+        ASSERT_EQ(game.Run.GameState, State::Playing) << load.what;
+        ASSERT_TRUE(game.LevelLoaded()) << load.what;
+        EXPECT_EQ(game.Run.FrameTime, 0.0f) << load.what << ": the load resets the frame time";
+        // The fixed clock gives every frame 16 ms.
+        float expected = 0;
+        for (int pass = 1; pass <= 5; ++pass) {
+            game.AppIdle(done);
+            expected = 16 * 0.04f + expected * 0.96f;
+            EXPECT_NEAR(game.Run.FrameTime, expected, 1e-4) << load.what << ", pass " << pass;
+        }
+        for (int pass = 0; pass < 30; ++pass) game.AppIdle(done);
+    }
 }
 
 TEST(MainLoopClose, TwoGamesLiveSideBySide) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 
 namespace grumlet {
 namespace {
@@ -86,24 +87,40 @@ TEST(Settings, WorldMapTableReadsLevelsZeroToHundred) {
     EXPECT_FLOAT_EQ(table[100].X, 7.0f);
 }
 
-TEST(Settings, AutorunFirstLineIsTheLevelCountedFromOne) {
+TEST(Settings, AutorunFirstLineIsALevelFromOneToHundredAndOne) {
+    // Levels outside 1..101 are refused before anything subtracts one from
+    // them (the smallest 32-bit number would overflow).
     struct Case {
         const char* text;
-        bool ok;
-        int level;
-    } cases[] = {{"3\n", true, 3}, {"3\r\nrest\n", true, 3}, {"", false, 0},
-                 {"three\n", false, 0}, {"\n2\n", false, 0}};
+        std::optional<int32_t> level;
+        const char* problem;   // start of the log line; nullptr: none
+    } cases[] = {{"3\n", 3, nullptr},
+                 {"3\r\nrest\n", 3, nullptr},
+                 {"1", 1, nullptr},
+                 {"101\n", 101, nullptr},
+                 {"", std::nullopt, "autorun: first line is not a level number"},
+                 {"three\n", std::nullopt, "autorun: first line is not a level number"},
+                 {"\n2\n", std::nullopt, "autorun: first line is not a level number"},
+                 {"0\n", std::nullopt, "autorun: level 0 is not between 1 and 101"},
+                 {"102\n", std::nullopt, "autorun: level 102 is not between 1 and 101"},
+                 {"-2147483648\n", std::nullopt,
+                  "autorun: level -2147483648 is not between 1 and 101"},
+                 {"4294967297\n", std::nullopt,
+                  "autorun: level 4294967297 is not between 1 and 101"}};
     for (const auto& c : cases) {
         test::TempDir dir;
         dir.Write("autorun", c.text);
-        int32_t level = 0;
-        EXPECT_EQ(ReadAutorun(dir.str() + "autorun", level), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(level, c.level);
+        const TAutorun autorun = ReadAutorun(dir.str() + "autorun");
+        EXPECT_EQ(autorun.levelFromOne, c.level) << c.text;
+        if (c.problem) {
+            EXPECT_EQ(autorun.problem.rfind(c.problem, 0), 0u) << autorun.problem;
+        } else {
+            EXPECT_EQ(autorun.problem, "") << c.text;
         }
     }
-    int32_t level = 0;
-    EXPECT_FALSE(ReadAutorun("/nonexistent/autorun", level));
+    const TAutorun none = ReadAutorun("/nonexistent/autorun");
+    EXPECT_FALSE(none.levelFromOne);
+    EXPECT_EQ(none.problem, "") << "no file is no problem";
 }
 
 TEST(IniNumbers, RoundingIsHalvesToEven) {

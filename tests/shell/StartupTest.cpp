@@ -123,6 +123,52 @@ TEST(Startup, FirstStateFollowsIntroSettingAndAutorun) {
     }
 }
 
+TEST(Startup, AutorunOutsideTheLevelsIsLoggedAndIgnored) {
+    for (const char* text : {"-2147483648\n", "0\n", "102\n"}) {
+        test::TempDir dir;
+        dir.Write("config.ini", "[setup]\nintro=0\n");
+        dir.Write("autorun", text);
+        TMainForm game(test::HeadlessOptions(dir.str()));
+        ASSERT_TRUE(game.FormCreate());
+        EXPECT_EQ(game.Run.GameState, State::MainMenu) << text;
+        EXPECT_EQ(game.Progress.ChosenLevel, 0) << text;
+        const auto& log = game.Run.Engine->LogHistory();
+        EXPECT_NE(std::find_if(log.begin(), log.end(),
+                               [](const std::string& l) {
+                                   return l.rfind("autorun: level ", 0) == 0 &&
+                                          l.find("is not between 1 and 101") != std::string::npos;
+                               }),
+                  log.end())
+            << text;
+    }
+}
+
+TEST(Startup, StartFilesAreFoundIgnoringLetterCase) {
+    // Data made on Windows: the files may be named in any letter case.
+    const struct {
+        const char* config;
+        const char* global;
+        const char* autorun;
+    } cases[] = {{"config.ini", "lvl/global.rdi", "autorun"},
+                 {"Config.ini", "lvl/Global.rdi", "Autorun"},
+                 {"CONFIG.INI", "LVL/GLOBAL.RDI", "AUTORUN"}};
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.Write(c.config, "[setup]\nres_x=1024\nres_y=768\nintro=0\n");
+        dir.Write(c.global, "[levelinfo]\nl1_x=310.5\nl1_y=220\nl1_pic=hills\n");
+        dir.Write(c.autorun, "2\n");
+        TMainForm game(test::HeadlessOptions(dir.str()));
+        ASSERT_TRUE(game.FormCreate());
+        EXPECT_EQ(game.Run.Settings.ResX, 1024) << c.config;
+        EXPECT_EQ(game.Run.ScreenHeight, 768) << c.config;
+        EXPECT_FLOAT_EQ(game.Run.LevelInfoTable[1].X, 310.5f) << c.global;
+        EXPECT_FLOAT_EQ(game.Run.LevelInfoTable[1].Y, 220.0f) << c.global;
+        EXPECT_EQ(game.Run.LevelInfoTable[1].Pic, "hills") << c.global;
+        EXPECT_EQ(game.Run.GameState, State::StartChosenLevel) << c.autorun;
+        EXPECT_EQ(game.Progress.ChosenLevel, 1) << c.autorun;
+    }
+}
+
 TEST(Startup, WindowedModeStoresTheWindowCentre) {
     test::TempDir dir;
     dir.Write("config.ini", "[setup]\nfull_screen=0\n");

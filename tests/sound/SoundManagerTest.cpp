@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "SoundTestSupport.h"
-#include "sound/SoundFiles.h"
 #include "sound/SoundManager.h"
 
 using grumlet::SoundManagerConfig;
 using grumlet::TSound;
 using grumlet::TVelmoraSoundSystem;
-using grumlet::soundfiles::LowerAscii;
 
 namespace {
 
@@ -47,7 +45,7 @@ protected:
 
     std::vector<std::string> TableNames(const TVelmoraSoundSystem& manager) const {
         std::vector<std::string> names;
-        const std::string prefix = LowerAscii(gameDir) + "sfx/";
+        const std::string prefix = "sfx\\";
         for (const TSound* sound : manager.SoundTable()) {
             std::string path = sound->Path;
             names.push_back(path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path);
@@ -86,13 +84,34 @@ TEST_F(SoundManager, CatalogueLoadsNumberedSectionsOnlyWithTheirVolumesAndLoops)
     EXPECT_FALSE(door->Loop);          // only the low byte of loop counts
     EXPECT_FALSE(manager->FindSound("late"));
     EXPECT_FALSE(manager->FindSound("intro"));
-    EXPECT_EQ(log.front(), "SS : Sound loaded: " + Sfx("jump"));
+    EXPECT_EQ(log.front(), "SS : Sound loaded: sfx\\jump.ogg");
 
     manager->PlaySound("jump", 0.85f);
     EXPECT_EQ(jump->Volume, 34);
     EXPECT_TRUE(manager->IsSoundPlaying("Jump"));
     EXPECT_FALSE(manager->IsSoundPlaying("coin"));
     EXPECT_FALSE(manager->IsSoundPlaying("no_such_sound"));
+}
+
+TEST_F(SoundManager, MessagesNameTheSoundAsTheDataDoes) {
+    // The log names the sound file as the game's data names it, not where it
+    // was found on this disk (in whatever letter case).
+    soundtest::WriteToneOgg(gameDir + "sfx/Bell.OGG", 0.2f);
+    Catalogue("[1]\nname=Jump\n[2]\nname=bell\n");
+    auto calls = std::make_shared<soundtest::CallLog>();
+    auto manager = Make(1.0f, 1.0f, std::make_unique<soundtest::RecordingSquall>(calls));
+    manager->LoadSound("Door_Open", false, 1.0f, 1.0f, false);
+    manager->UnloadSound("door_open");
+    EXPECT_EQ(log, (std::vector<std::string>{"SS : Sound loaded: sfx\\Jump.ogg",
+                                             "SS : Sound loaded: sfx\\bell.ogg",
+                                             "SS : Sound loaded: sfx\\Door_Open.ogg",
+                                             "SS : Sound unloaded: sfx\\door_open.ogg"}));
+    EXPECT_EQ(manager->FindSound("JUMP")->Path, "sfx\\jump.ogg");
+    // The library still gets the file that is there.
+    EXPECT_EQ(soundtest::CallsStartingWith(*calls, "Sample_LoadFile"),
+              (std::vector<std::string>{"Sample_LoadFile(" + Sfx("jump") + ",1,null)",
+                                        "Sample_LoadFile(" + gameDir + "sfx/Bell.OGG,1,null)",
+                                        "Sample_LoadFile(" + Sfx("door_open") + ",1,null)"}));
 }
 
 TEST_F(SoundManager, MissingFilesShowErrorBoxesAndTheRestLoads) {
@@ -118,7 +137,7 @@ TEST_F(SoundManager, MissingFilesShowErrorBoxesAndTheRestLoads) {
     for (const std::string& line : log)
         if (line.find("secret") != std::string::npos) aboutSecret.push_back(line);
     EXPECT_EQ(aboutSecret, (std::vector<std::string>{
-                               "SS : Sound file outside the game folder: sfx/../../secret.ogg"}));
+                               "SS : Sound file outside the game folder: sfx\\..\\..\\secret.ogg"}));
 }
 
 TEST_F(SoundManager, ASwitchedOffVolumeLoadsNothingAndSaysNothing) {
@@ -214,7 +233,7 @@ TEST_F(SoundManager, UnloadKeepsLoadOrderAndALevelChangeKeepsTheTableLength) {
     manager->UnloadSound("music_a");
     EXPECT_EQ(TableNames(*manager),
               (std::vector<std::string>{"jump.ogg", "coin.ogg", "ambience.ogg"}));
-    EXPECT_EQ(log.back(), "SS : Sound unloaded: " + LowerAscii(Sfx("music_a")));
+    EXPECT_EQ(log.back(), "SS : Sound unloaded: sfx\\music_a.ogg");
     manager->LoadSound("music_b", true, 1.0f, 1.0f, true);
     EXPECT_EQ(manager->SoundTable().size(), length);
     EXPECT_FALSE(manager->FindSound("music_a"));
@@ -229,7 +248,7 @@ TEST_F(SoundManager, ALoadPastTheTableCapacityIsDroppedWithALogLine) {
     for (size_t i = 0; i < TVelmoraSoundSystem::kTableCapacity + 2; ++i)
         manager->LoadSound("jump", false, 1.0f, 1.0f, false);
     EXPECT_EQ(manager->SoundTable().size(), TVelmoraSoundSystem::kTableCapacity);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "SS : Sound table full, not loaded: sfx/jump.ogg"),
+    EXPECT_EQ(std::count(log.begin(), log.end(), "SS : Sound table full, not loaded: sfx\\jump.ogg"),
               2);
     manager->PlaySound("jump", 1.0f);  // the latest entry answers and plays
     EXPECT_TRUE(manager->IsSoundPlaying("jump"));
@@ -254,7 +273,7 @@ TEST_F(SoundManager, StartsTheListenerThenTheCatalogueAndPlaysThroughTheLibrary)
     calls->clear();
     manager.reset();
     EXPECT_EQ(*calls, (soundtest::CallLog{"Sample_Unload(1)", "Free()"}));
-    EXPECT_EQ(log.back(), "SS : Sound unloaded: " + LowerAscii(Sfx("jump")));
+    EXPECT_EQ(log.back(), "SS : Sound unloaded: sfx\\jump.ogg");
 }
 
 TEST_F(SoundManager, WithoutADeviceTheGameRunsSilent) {

@@ -4,7 +4,6 @@
 #include "levels/LevelTypes.h"
 #include "shell/IniFile.h"
 
-#include <ini.h>
 #include <tinyxml2.h>
 #include <vorbis/vorbisfile.h>
 
@@ -60,8 +59,6 @@ std::vector<std::string> ReadLines(const std::string& path) {
     }
     return lines;
 }
-
-int AcceptAll(void*, const char*, const char*, const char*) { return 1; }
 
 bool Finite(float v) { return std::isfinite(v); }
 
@@ -135,9 +132,15 @@ bool DataCheck::IniSyntax(const std::string& relative, bool required) {
         if (required) Problem("missing file " + relative);
         return false;
     }
-    const int line = ini_parse(path->c_str(), AcceptAll, nullptr);
-    if (line != 0) {
-        Problem(relative + ":" + std::to_string(line) + ": not a valid INI line");
+    // The game's own reader: a line it would skip is a fault in the data.
+    const IniFile ini(*path);
+    if (!ini.loaded()) {
+        Problem(relative + ": cannot be read");
+        return false;
+    }
+    if (!ini.IgnoredLines().empty()) {
+        Problem(relative + ":" + std::to_string(ini.IgnoredLines().front()) +
+                ": not a valid INI line");
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 // Stand-in for a named system mutex: an exclusive lock on a file named after
-// the mutex in $XDG_RUNTIME_DIR (else /tmp), held while the object lives.
+// the mutex, held while the object lives. The file lives in the user's
+// $XDG_RUNTIME_DIR, else in /tmp with the user id in its name, so that other
+// users' copies never count.
 #pragma once
 
 #include <string>
@@ -8,20 +10,27 @@ namespace grumlet {
 
 class NamedMutex {
 public:
+    enum class Result {
+        Acquired,       // this process owns the mutex now
+        HeldElsewhere,  // another process of this user holds it
+        Unavailable,    // no lock file of this user could be opened (see Problem)
+    };
+
     NamedMutex() = default;
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 
-    // True when this process now owns the mutex; false when another process
-    // holds it or the lock file cannot be created.
-    bool Acquire(const std::string& name);
+    Result Acquire(const std::string& name);
     void Release();
+    // Why the last Acquire gave Unavailable: the lock file and the reason.
+    const std::string& Problem() const { return problem_; }
 
     static std::string LockPath(const std::string& name);
 
 private:
     int fd_ = -1;
+    std::string problem_;
 };
 
 }  // namespace grumlet

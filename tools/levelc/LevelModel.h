@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,7 @@ struct Object {
     int minDetail = 0;
     int renderFlag = 0;
     int line = 0;           // source line, for messages
+    int box = -1;           // doors and lifts: index of the box made with them
 };
 
 struct Box {
@@ -90,16 +92,19 @@ struct Enemy {
     int t = 1;
     float x = 0, y = 0;
     int d = -1, v = 0, g = 0;
+    int line = 0;
 };
 
 struct Goodie {
     int t = 1;
     float x = 0, y = 0;
+    int line = 0;
 };
 
 struct Popup {
     std::string tex;
     float x = 0, y = 0, range = 0;
+    int line = 0;
 };
 
 struct Level {
@@ -135,8 +140,21 @@ std::vector<uint8_t> TerrainImage(const Terrain& terrain);
 bool WriteLevel(const Level& level, const std::string& dir, std::string& error);
 
 // Indices (into level.goodies) of goodies the hero cannot reach by running,
-// jumping, riding and opening doors with keys found on the way.
-std::vector<size_t> UnreachableGoodies(const Level& level);
+// jumping, riding and opening doors with keys found on the way. The doors
+// listed in openDoors (indices into level.objects) stand open from the start.
+std::vector<size_t> UnreachableGoodies(const Level& level, const std::set<size_t>& openDoors = {});
+
+// What the compiler refuses in a level that parsed: things the game would
+// not report but a player would meet. line is the source line (0: the level
+// as a whole); notes do not stop the build.
+struct Problem {
+    int line = 0;
+    std::string text;
+    bool note = false;
+};
+// picturesDir is a game folder holding the picture build (gfx/ and
+// gfx/ratio.rdi); empty leaves the pictures unchecked.
+std::vector<Problem> CheckLevel(const Level& level, const std::string& picturesDir);
 
 // Side view of the hero's walking line as PNG files (one per stretch).
 bool WritePreview(const Level& level, const std::string& pathPrefix, std::string& error);

@@ -556,6 +556,7 @@ private:
         b.height = 2 * b.thickness;   // top (Y + Height - Thickness) = riding surface (Y + Thickness)
         b.left = b.right = w / 2;
         b.surface = pic.surface;
+        o.box = static_cast<int>(level_.boxes.size());
         level_.boxes.push_back(b);
         level_.objects.push_back(o);
     }
@@ -589,6 +590,7 @@ private:
         o.z = kBlockZ;
         o.scale = h;
         o.kind = kind;
+        o.box = static_cast<int>(level_.boxes.size());
         level_.objects.push_back(o);
         Box b;
         b.line = l.number;
@@ -650,6 +652,7 @@ private:
     // enemy T x y [d=D] [v=V] [g=G] ; y 0 = on the ground.
     void EnemyCmd(const Line& l) {
         Enemy e;
+        e.line = l.number;
         if (l.words.size() < 4) {
             Error(l.number, "enemy T x y [d=] [v=] [g=]");
             return;
@@ -667,6 +670,7 @@ private:
     // goodie T x y ; y 0 = 1.5 above the ground (the game's rule).
     void GoodieCmd(const Line& l) {
         Goodie g;
+        g.line = l.number;
         if (l.words.size() < 4) {
             Error(l.number, "goodie T x y");
             return;
@@ -691,6 +695,7 @@ private:
         }
         for (float x = x0; x <= x1 + 1e-3f; x += step) {
             Goodie g;
+            g.line = l.number;
             g.t = t;
             g.x = x;
             if (!Height(l, 5, x, 24.89f, g.y)) return;
@@ -701,6 +706,7 @@ private:
     // popup TEX x y range
     void PopupCmd(const Line& l) {
         Popup p;
+        p.line = l.number;
         if (l.words.size() < 5) {
             Error(l.number, "popup TEX x y range");
             return;

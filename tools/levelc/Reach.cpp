@@ -34,15 +34,21 @@ struct Hero {
 
 class World {
 public:
-    World(const Level& level, const std::set<int>& openDoors) : level_(level) {
+    // keys: door kinds (10..12) whose key the hero holds; openDoors: doors
+    // (indices into level.objects) open whatever the keys.
+    World(const Level& level, const std::set<int>& keys, const std::set<size_t>& openDoors) : level_(level) {
         minX_ = level.InfoFloat("min_x", 0);
         maxX_ = level.InfoFloat("max_x", 1024);
         // Doors are paired with their box by exact X and Y; lifts by X.
         for (size_t i = 0; i < level.boxes.size(); ++i) {
             const Box& b = level.boxes[i];
             bool open = false;
-            for (const Object& o : level.objects)
-                if (o.kind >= 10 && o.kind <= 12 && openDoors.count(o.kind) && o.x == b.x && o.y == b.y) open = true;
+            for (size_t k = 0; k < level.objects.size(); ++k) {
+                const Object& o = level.objects[k];
+                if (o.kind >= 10 && o.kind <= 12 && (keys.count(o.kind) || openDoors.count(k)) && o.x == b.x &&
+                    o.y == b.y)
+                    open = true;
+            }
             boxes_.push_back(b);
             if (open) boxes_.back().y = -100;
         }
@@ -186,7 +192,7 @@ using Key = std::tuple<int, int, int, int>;
 }  // namespace
 
 // Returns the indices (into level.goodies) of goodies the hero cannot reach.
-std::vector<size_t> UnreachableGoodies(const Level& level) {
+std::vector<size_t> UnreachableGoodies(const Level& level, const std::set<size_t>& openDoors) {
     std::vector<float> gx, gy;
     for (const Goodie& g : level.goodies) {
         gx.push_back(g.x);
@@ -196,9 +202,9 @@ std::vector<size_t> UnreachableGoodies(const Level& level) {
     std::vector<size_t> order(gx.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return gx[a] < gx[b]; });
-    std::set<int> openDoors;
+    std::set<int> keys;
     for (;;) {
-        const World world(level, openDoors);
+        const World world(level, keys, openDoors);
         std::set<Key> seen;
         std::deque<Hero> queue;
         Hero start;
@@ -242,8 +248,8 @@ std::vector<size_t> UnreachableGoodies(const Level& level) {
         bool more = false;
         for (size_t i = 0; i < level.goodies.size(); ++i) {
             const int t = level.goodies[i].t;
-            if (got[i] && t >= 5 && t <= 7 && !openDoors.count(t + 5)) {
-                openDoors.insert(t + 5);
+            if (got[i] && t >= 5 && t <= 7 && !keys.count(t + 5)) {
+                keys.insert(t + 5);
                 more = true;
             }
         }

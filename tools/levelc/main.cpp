@@ -2,12 +2,13 @@
 // folders and copies the hand-written text files of data/config into the
 // game folder.
 //
-//   levelc --levels DIR --config DIR --out GAMEDIR [--preview DIR] [--stamp FILE]
+//   levelc --levels DIR --config DIR --out GAMEDIR [--pictures GAMEDIR] [--preview DIR] [--stamp FILE]
+//
+// --pictures names a game folder holding the picture build; the object
+// pictures the levels use are checked against it.
 #include "LevelModel.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,55 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Problems the game would not report but a player would meet.
-std::vector<std::string> CheckLevel(const levelc::Level& level) {
-    std::vector<std::string> problems;
-    std::vector<float> z;
-    for (const auto& o : level.objects) z.push_back(o.z);
-    std::sort(z.begin(), z.end());
-    // The object pass inserts a layer between neighbouring records i (far)
-    // and i-1 (near); record 0 (depth 0) precedes the nearest object.
-    z.insert(z.begin(), 0.0f);
-    bool hero = false, clouds = false, bandMid = false, bandFar = false;
-    for (size_t i = 1; i < z.size(); ++i) {
-        const float zi = z[i], zp = z[i - 1];
-        if (zi > 24.7f && zp < 24.9f) hero = true;
-        if (zi > 29.9f && zp < 30.1f) clouds = true;
-        if (zi >= 24.85f && zp <= 24.95f) bandMid = true;
-        if (zi >= 25.05f && zp <= 25.15f) bandFar = true;
-    }
-    if (!hero) problems.push_back("no pair of objects straddles the hero layer (24.8)");
-    if (!clouds) problems.push_back("no pair of objects straddles the cloud layer (30)");
-    if (!bandMid) problems.push_back("no pair of objects straddles the particle band 24.85..24.95");
-    if (!bandFar) problems.push_back("no pair of objects straddles the particle band 25.05..25.15");
-    int gifts = 0;
-    for (const auto& g : level.goodies)
-        if (g.t == 2 || g.t == 8) ++gifts;
-    if (gifts == 0) problems.push_back("no gifts: the level could never be finished");
-    if (level.enemies.size() > 100) problems.push_back("more than 100 enemies");
-    if (level.goodies.size() > 200) problems.push_back("more than 200 goodies");
-    if (level.popups.size() > 100) problems.push_back("more than 100 pop-ups");
-    int doors[3] = {0, 0, 0}, lifts = 0;
-    for (const auto& o : level.objects) {
-        if (o.kind >= 10 && o.kind <= 12) ++doors[o.kind - 10];
-        if (o.kind > 100) ++lifts;
-    }
-    static const char* kinds[] = {"", "gem", "gift", "ammunition", "health", "red key", "green key", "yellow key",
-                                  "big gift"};
-    for (size_t i : levelc::UnreachableGoodies(level)) {
-        const auto& g = level.goodies[i];
-        char where[64];
-        std::snprintf(where, sizeof where, " at x %.1f, y %.1f", g.x, g.y);
-        const std::string text = std::string(kinds[g.t]) + where + " cannot be reached";
-        if (g.t == 2 || g.t == 8 || (g.t >= 5 && g.t <= 7)) problems.push_back(text);
-        else std::cerr << "levelc: level " << level.number << ": note: " << text << "\n";
-    }
-    for (int d : doors)
-        if (d > 11) problems.push_back("more than 11 doors of one colour");
-    if (lifts > 100) problems.push_back("more than 100 lifts");
-    return problems;
-}
 
 bool CopyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
@@ -80,12 +32,13 @@ bool CopyFile(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string levelsDir, configDir, outDir, previewDir, stamp;
+    std::string levelsDir, configDir, outDir, picturesDir, previewDir, stamp;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--levels") levelsDir = argv[i + 1];
         else if (a == "--config") configDir = argv[i + 1];
         else if (a == "--out") outDir = argv[i + 1];
+        else if (a == "--pictures") picturesDir = argv[i + 1];
         else if (a == "--preview") previewDir = argv[i + 1];
         else if (a == "--stamp") stamp = argv[i + 1];
         else {
@@ -94,10 +47,12 @@ int main(int argc, char** argv) {
         }
     }
     if (levelsDir.empty() || outDir.empty()) {
-        std::cerr << "usage: levelc --levels DIR [--config DIR] --out GAMEDIR [--preview DIR] [--stamp FILE]\n";
+        std::cerr << "usage: levelc --levels DIR [--config DIR] --out GAMEDIR [--pictures GAMEDIR] [--preview DIR]"
+                     " [--stamp FILE]\n";
         return 2;
     }
 
+    if (picturesDir.empty()) std::cerr << "levelc: note: object pictures not checked (no --pictures)\n";
     bool ok = true;
     const std::regex levelName(R"(level(0|[1-9][0-9]*)\.lvl)");
     std::vector<fs::path> sources;
@@ -120,9 +75,11 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        for (const auto& p : CheckLevel(level)) {
-            std::cerr << src.string() << ": " << p << "\n";
-            ok = false;
+        for (const auto& p : levelc::CheckLevel(level, picturesDir)) {
+            std::cerr << src.string() << ":";
+            if (p.line > 0) std::cerr << p.line << ":";
+            std::cerr << (p.note ? " note: " : " ") << p.text << "\n";
+            ok = ok && p.note;
         }
         const fs::path dir = fs::path(outDir) / "lvl" / ("level" + m[1].str());
         std::string error;

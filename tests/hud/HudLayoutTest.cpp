@@ -38,6 +38,8 @@ const Layout kLayouts[] = {
      {545.45f, 500, 454.55f}, 57, 133, 667, 550, 557.14f, 553.85f, 25, 470.59f, 15.38f, 57},
 };
 
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.W << "x" << l.H; }
+
 constexpr float kTol = 0.6f;
 
 class HudLayout : public ::testing::TestWithParam<Layout> {
@@ -188,6 +190,52 @@ TEST_P(HudLayout, HealthCubesAndLevelMarkerFollowTheirValues) {
         ASSERT_EQ(marker.size(), 1u);
         EXPECT_NEAR(marker[0].cx(), c.markerX, kTol);
     }
+}
+
+TEST_P(HudLayout, LevelFadesInFromBlackWhileItsTitleComesAndGoes) {
+    const Layout& l = GetParam();
+    LevelWorld& w = *game_->World;
+    w.LevelIntroTime = 0;
+    auto fullScreenBox = [&](const std::vector<Draw>& draws) -> const Draw* {
+        for (auto it = draws.rbegin(); it != draws.rend(); ++it)
+            if (it->picture.empty() && it->x1 == 0 && it->y1 == 0 &&
+                it->x2 == static_cast<float>(l.W) && it->y2 == static_cast<float>(l.H))
+                return &*it;
+        return nullptr;
+    };
+    int firstFullTitle = -1, lastTitle = -1, lastBlack = -1;
+    for (int frame = 1; frame <= 500; ++frame) {
+        const auto draws = Frame();
+        const auto title = Only(draws, "m0_info");
+        if (const Draw* black = fullScreenBox(draws)) {
+            lastBlack = frame;
+            if (frame == 1) {
+                EXPECT_NEAR(black->first.a, 1 - 0.008f, 0.005f);
+            }
+        }
+        if (!title.empty()) {
+            lastTitle = frame;
+            if (firstFullTitle < 0 && title[0].first.a == 1) firstFullTitle = frame;
+            // The caption strip of 512 x 32 at W / 940, centred a quarter down.
+            EXPECT_NEAR(title[0].cy(), static_cast<float>(l.H / 4), 1);
+        }
+    }
+    // 16 ms frames: black for 2 s, the title full at about 2.8 s and gone at about 6.5 s.
+    EXPECT_NEAR(lastBlack, 125, 1);
+    EXPECT_NEAR(firstFullTitle * 0.016, 2.77, 0.02);
+    EXPECT_NEAR(lastTitle * 0.016, 6.52, 0.02);
+    EXPECT_FLOAT_EQ(w.LevelIntroTime, 5);
+
+    // A hurt flash fades linearly to nothing.
+    w.Hero.Flash(0.5f, 0.8f);
+    const Draw* flash = nullptr;
+    auto draws = Frame();
+    ASSERT_NE(flash = fullScreenBox(draws), nullptr);
+    EXPECT_NEAR(flash->first.a, 0.8f * (0.5f - 0.016f) / 0.5f, 0.005f);
+    for (int frame = 0; frame < 31; ++frame) Frame();
+    EXPECT_FLOAT_EQ(w.Hero.FlashTime, 0);
+    draws = Frame();
+    EXPECT_EQ(fullScreenBox(draws), nullptr);
 }
 
 TEST_P(HudLayout, HazeAndShadeFrameTheScreen) {

@@ -44,6 +44,8 @@ TEST_F(Intro, ThreeLogosFadeOnTheirTimesThenTheMenuFollows) {
     float logo1Full = -1, logo1Gone = -1, logo2Start = -1, logo3Start = -1, start = -1;
     float previousAlpha = 0;
     int previousLogo = 0;
+    Pass();
+    EXPECT_TRUE(game_->Run.SoundManager->IsSoundPlaying("intro"));
     while (game_->Run.GameState == State::IntroLogos && Seconds() < 60) {
         Pass();
         if (m.IntroLogo == 1 && start < 0) start = Seconds() - m.IntroTime;

@@ -69,8 +69,10 @@ TEST(HudScreenshot, SplashAndMissionEndShowTheirPictures) {
     game.Progress.ChosenLevel = 0;
     run.GameState = State::StartChosenLevel;
     bool done = false;
-    for (int pass = 0; pass < 170; ++pass) game.AppIdle(done);
+    game.AppIdle(done);
     ASSERT_EQ(run.GameState, State::Playing);
+    game.World->LevelIntroTime = 5;
+    game.AppIdle(done);
     tv::Image play, missionEnd;
     ASSERT_TRUE(Shot(game, "hud_play.png", play));
     game.World->MissionComplete = true;

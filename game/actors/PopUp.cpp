@@ -1,11 +1,133 @@
 #include "actors/PopUp.h"
 
+#include "engine/FilePath.h"
+#include "frontend/Menu.h"
+#include "frontend/Profiles.h"
+#include "shell/IniFile.h"
+#include "shell/RunContext.h"
+#include "world/LevelWorld.h"
+
 namespace grumlet {
 
-// Pop-up triggers and the mission-end screen arrive with their own work.
-void LoadPopups(LevelWorld&, RunContext&, int) {}
-void UnloadPopups(LevelWorld&, RunContext&) {}
-void UpdatePopups(LevelWorld&, RunContext&) {}
-void ShowMissionEnd(LevelWorld&, RunContext&, const TProgress&) {}
+void LoadPopups(LevelWorld& world, RunContext& run, int level) {
+    TPopUpUnit& unit = world.PopUp;
+    unit.PopupCount = 0;
+    for (TPopup& p : unit.Popups) p.Active = false;
+    unit.MissionTimer = 0;
+
+    const auto file =
+        tv::FindGameFile(run.GameDir, "lvl/level" + std::to_string(level) + "/popup.rdi");
+    if (!file) return;   // a level without tutorial banners
+    const IniFile ini(*file);
+    for (int n = 1; n <= kPopupSlots; ++n) {
+        const std::string section = std::to_string(n);
+        if (!ini.HasSection(section)) continue;
+        TPopup& p = unit.Popups[n];
+        p.Active = true;
+        p.X = ini.ReadFloat(section, "x", 0);
+        p.Y = ini.ReadFloat(section, "y", 0);
+        p.Range = ini.ReadFloat(section, "range", 0);
+        p.Tex = ini.ReadString(section, "tex", "");
+        // The banner's name comes from the level's file: a picture that would
+        // lie outside the game folder is not loaded (the trigger still works).
+        const std::string relative = "gfx/tut/" + p.Tex + "_" + run.Settings.Language + ".dds";
+        const std::string path = tv::GamePath(run.GameDir, relative);
+        if (path.empty())
+            run.Log("texture outside the game folder, not loaded: " + relative);
+        else
+            run.TextureFactory->LoadTexture(path, p.Tex, -1, -1, tv::kColourKeyOwnAlpha, -1, -1);
+        ++unit.PopupCount;
+    }
+}
+
+void UnloadPopups(LevelWorld& world, RunContext& run) {
+    TPopUpUnit& unit = world.PopUp;
+    for (const TPopup& p : unit.Popups)
+        if (p.Active && run.TextureFactory && run.Globals)
+            run.TextureFactory->DeleteTexture(run.Globals->GetTex(p.Tex));
+    for (TPopup& p : unit.Popups) p.Active = false;
+    unit.PopupCount = 0;
+}
+
+void UpdatePopups(LevelWorld& world, RunContext& run) {
+    TPopUpUnit& unit = world.PopUp;
+    if (unit.PopupCount == 0) return;
+    const THero& hero = world.Hero;
+    for (int n = 1; n <= kPopupSlots; ++n) {
+        const TPopup& p = unit.Popups[n];
+        if (!p.Active) continue;
+        const float d =
+            tv::Globals::Distance2D(hero.PlayerX, hero.PlayerY + hero.BodyOffset, p.X, p.Y);
+        PopupStep(world, run, n, d < p.Range ? 1 : -1);
+    }
+}
+
+void PopupStep(LevelWorld& world, RunContext& run, int n, int near) {
+    if (n < 1 || n > kPopupSlots) return;
+    int32_t& state = run.PopupFades.PopupState[n];
+    float& alpha = run.PopupFades.PopupAlpha[n];
+
+    bool opening = false;
+    if (near == 1 && state == PopupFade::Hidden) {
+        state = PopupFade::FadingIn;
+        opening = true;
+    }
+    if (near == -1 && alpha != 0) state = PopupFade::FadingOut;
+    if (state == PopupFade::Hidden) return;
+
+    // The sound goes with the start of the fade-in, once: a frame of zero
+    // length (the first after a load) must not start it a second time.
+    if (opening && run.SoundManager) run.SoundManager->PlaySound("popup", 1.0f);
+
+    run.Screen2D->SetMode(5);
+    run.Screen2D->BeginDraw();
+    // 800 units of the 1280-wide layout; the banner is four times as wide as
+    // high and grows with its opacity.
+    const float m = 800 / run.Scale2DX;
+    DrawImage(run, world.PopUp.Popups[n].Tex, tv::Globals::RGBA(1, 1, 1, alpha),
+              static_cast<float>(run.ScreenWidth) / 2, static_cast<float>(run.ScreenHeight) / 1.3f,
+              m * alpha, 0.25f * m * alpha);
+
+    // Full in 100 ms, gone in 200 ms. A fade that lands exactly on its end
+    // settles too, so a banner can always open again.
+    if (state == PopupFade::FadingIn && alpha < 1) alpha += 0.01f * run.FrameTime;
+    if (state == PopupFade::FadingOut && alpha > 0) alpha -= 0.005f * run.FrameTime;
+    if (alpha >= 1 && state == PopupFade::FadingIn) {
+        alpha = 1;
+        state = PopupFade::Shown;
+    }
+    if (alpha <= 0 && state == PopupFade::FadingOut) {
+        alpha = 0;
+        state = PopupFade::Hidden;
+    }
+    run.Screen2D->EndDraw();
+}
+
+void ShowMissionEnd(LevelWorld& world, RunContext& run, const TProgress& progress) {
+    float& t = world.PopUp.MissionTimer;
+    t += 0.035f * run.FrameTime;
+    run.Screen2D->BeginDraw();
+    run.Screen2D->SetMode(5);
+
+    // Fades in over about 1.4 s, stays 2.9 s, fades out over 2.9 s.
+    int32_t colour = 0;   // fully transparent once faded out
+    if (t < 50)
+        colour = tv::Globals::RGBA(1, 1, 1, t / 50);
+    else if (t < 150)
+        colour = tv::Globals::RGBA(1, 1, 1, 1);
+    else if (t < 250)
+        colour = tv::Globals::RGBA(1, 1, 1, 1 - (t - 150) / 100);
+
+    if (t > 200 && run.SoundManager) run.SoundManager->FadeOutSound("end_mission", true);
+    // 512 units of the layout, growing slowly to 640.
+    const float size = 512 / run.Scale2DX * (t / 1000 + 1);
+    DrawImage(run, "End_Mission", colour, static_cast<float>(run.ScreenWidth) / 2,
+              static_cast<float>(run.ScreenHeight) / 2, size, size);
+    if (t > 250) {
+        if (run.SoundManager) run.SoundManager->StopAllSounds();
+        run.GameState = progress.ReplayMode ? State::QuitLevel : State::LevelCompleted;
+    }
+    run.Screen2D->EndDraw();
+}
 
 }  // namespace grumlet

@@ -1,4 +1,12 @@
 // Tutorial pop-ups and the mission-end screen.
+//
+// A level places up to 100 invisible trigger points (lvl/level<N>/popup.rdi);
+// while the hero is within a point's range its banner grows and fades in at
+// the lower middle of the screen, and shrinks and fades out when he leaves.
+// The triggers belong to the level world; the banners' fade states belong to
+// the run and go on across level changes, so a banner still showing when a
+// level ends fades out in the first frames of the next one (under that
+// level's picture for the same trigger number).
 #pragma once
 
 #include <cstdint>
@@ -10,25 +18,44 @@ class LevelWorld;
 struct RunContext;
 struct TProgress;
 
+constexpr int kPopupSlots = 100;
+
 struct TPopup {
     float X = 0, Y = 0, Range = 0;
-    std::string Tex;
+    std::string Tex;   // texture name of the banner
     bool Active = false;
 };
 
-struct TPopUpUnit {
-    TPopup Popups[101];          // 1..100 used
-    uint8_t PopupCount = 0;
-    int32_t PopupState[101] = {};
-    float PopupAlpha[101] = {};
-    float MissionTimer = 0;
+// Fade state of a banner.
+namespace PopupFade {
+constexpr int32_t FadingOut = -1, Hidden = 0, FadingIn = 1, Shown = 2;
+}
+
+// The banners' fades, by trigger number; zero at start-up, kept by level
+// loads and unloads.
+struct TPopupFades {
+    int32_t PopupState[kPopupSlots + 1] = {};   // PopupFade values
+    float PopupAlpha[kPopupSlots + 1] = {};     // opacity 0..1
 };
 
-// The level's pop-ups live in world.PopUp.
+// The level's triggers and its mission-end progress.
+struct TPopUpUnit {
+    TPopup Popups[kPopupSlots + 1];   // 1..100 used
+    uint8_t PopupCount = 0;           // 0: the level has none
+    float MissionTimer = 0;           // progress of the mission-end screen
+};
+
+// Reads the level's triggers and loads their banners.
 void LoadPopups(LevelWorld& world, RunContext& run, int level);
+// Frees the banners and forgets the triggers.
 void UnloadPopups(LevelWorld& world, RunContext& run);
+// Opens and closes the banners by the hero's distance and draws them; once per
+// play frame.
 void UpdatePopups(LevelWorld& world, RunContext& run);
-// The mission-end screen; at its end GameState leads to the next level or the menu.
+// One step of banner n: near is 1 while the hero is within range, else -1.
+void PopupStep(LevelWorld& world, RunContext& run, int n, int near);
+// One frame of the mission-end screen; after about 7 s it leaves the level:
+// to the menu in replay mode, else to the level-completed state.
 void ShowMissionEnd(LevelWorld& world, RunContext& run, const TProgress& progress);
 
 }  // namespace grumlet

@@ -143,6 +143,9 @@ public:
     const FogParams& Fog() const { return fog; }
     // Materials registered and not deleted.
     int MaterialCount() const { return static_cast<int>(materials.size()); }
+    // The renderer's handle of a texture id, 0 when there is none (tests match
+    // recorded draws to pictures).
+    uint32_t RendererTexture(int id) const { return TextureHandle(id); }
 
 private:
     // Shared state of the facade objects, kept by the engine and worked on by

@@ -19,7 +19,6 @@ void PlainFrame(RunContext& run) {
 }
 }  // namespace
 
-void IntroFrame(RunContext& run, TProgress&) { run.GameState = State::IntroDone; }
 void MainMenuFrame(RunContext& run, TProgress&) {
     PlainFrame(run);
     run.GameState = State::WorldMap;

@@ -10,6 +10,7 @@
 // the timers, the wind and the clouds. Nothing here refers to a level.
 #pragma once
 
+#include "actors/PopUp.h"
 #include "engine/Engine.h"
 #include "frontend/Menu.h"
 #include "levels/LevelTypes.h"
@@ -140,6 +141,9 @@ struct RunContext {
     TStatusUnit Status;
     bool GodMode = false, GodModeBlink = false;
     TAnimationUnit Animation;
+
+    // The tutorial banners fade on across level loads.
+    TPopupFades PopupFades;
 
     TFontSystem Fonts;
     TMenuUnit Menu;   // front-end screen state

@@ -192,7 +192,9 @@ TEST_F(HeroTest, HurtGivesGodModeThatBlinksAndEnds) {
     Frame();
     EXPECT_TRUE(g.Run.GodMode);
     EXPECT_EQ(g.World->Hero.PlayerHealth, 4);
-    EXPECT_FLOAT_EQ(g.World->Hero.FlashTime, 0.25f);
+    // A flash of 0.25 s, which the HUD of the same frame already counted down.
+    EXPECT_FLOAT_EQ(g.World->Hero.FlashDuration, 0.25f);
+    EXPECT_FLOAT_EQ(g.World->Hero.FlashTime, 0.25f - kFrameMs / 1000);
     // Hurt again while invulnerable only clears the request.
     g.World->Hero.HurtRequest = true;
     Frame();

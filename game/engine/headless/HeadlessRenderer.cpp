@@ -1,8 +1,10 @@
 // A backend with no window and no GL: textures and geometry are registered and
-// draw calls counted, nothing is drawn. Logic tests and the simulation tool
-// use it.
+// draw calls counted, nothing is drawn; the 2D draws of the current frame are
+// kept for tests. Logic tests and the simulation tool use it.
 #include "engine/Renderer.h"
+#include "engine/headless/HeadlessRecord.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tv {
@@ -47,12 +49,30 @@ public:
     }
     void UpdateGeometry(uint32_t, const std::vector<Vertex3D>&) override {}
     void DestroyGeometry(uint32_t handle) override { geometry_.erase(handle); }
-    void Clear(float, float, float, float) override { drawCalls_ = 0; }
+    void Clear(float, float, float, float) override {
+        drawCalls_ = 0;
+        record_.clear();
+    }
     void Present() override {}
     void SetViewProjection(const std::array<float, 16>&, const std::array<float, 16>&) override {}
     void SetFog(const FogParams&) override {}
     void DrawGeometry(uint32_t, const DrawState3D&) override { ++drawCalls_; }
-    void Draw2D(const Vertex2D*, int, uint32_t, const BlendState&) override { ++drawCalls_; }
+    void Draw2D(const Vertex2D* v, int count, uint32_t texture, const BlendState&) override {
+        ++drawCalls_;
+        if (count <= 0) return;
+        Recorded2D r;
+        r.texture = texture;
+        r.vertices.assign(v, v + count);
+        r.x1 = r.x2 = v[0].x;
+        r.y1 = r.y2 = v[0].y;
+        for (int i = 1; i < count; ++i) {
+            r.x1 = std::min(r.x1, v[i].x);
+            r.x2 = std::max(r.x2, v[i].x);
+            r.y1 = std::min(r.y1, v[i].y);
+            r.y2 = std::max(r.y2, v[i].y);
+        }
+        record_.push_back(std::move(r));
+    }
     void PumpEvents(InputSnapshot&) override {}
     void WarpMouse(int, int) override {}
     void ShowCursor(bool) override {}
@@ -60,6 +80,8 @@ public:
     int DrawCallCount() const override { return drawCalls_; }
     int LiveTextureCount() const override { return static_cast<int>(textures_.size()); }
     int LiveGeometryCount() const override { return static_cast<int>(geometry_.size()); }
+
+    const std::vector<Recorded2D>& record() const { return record_; }
 
 private:
     uint32_t Add(std::set<uint32_t>& set) {
@@ -72,9 +94,15 @@ private:
     uint32_t next_ = 1;
     std::set<uint32_t> textures_, geometry_;
     int drawCalls_ = 0;
+    std::vector<Recorded2D> record_;   // 2D draws since the last Clear
 };
 
 }  // namespace
+
+const std::vector<Recorded2D>* Headless2DRecord(const Renderer& renderer) {
+    const auto* headless = dynamic_cast<const HeadlessRenderer*>(&renderer);
+    return headless ? &headless->record() : nullptr;
+}
 
 std::unique_ptr<Renderer> CreateHeadlessRenderer() { return std::make_unique<HeadlessRenderer>(); }
 

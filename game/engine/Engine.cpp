@@ -103,6 +103,8 @@ void Engine::Clear(int) {
 }
 
 void Engine::RenderToScreen() {
+    // The frame being shown has read its input.
+    input_.EndFrame();
     if (showFps_ && renderer_->IsOpen()) {
         if (!fpsText_) {
             fpsText_ = std::make_unique<Text2D>(*this);

@@ -95,6 +95,25 @@ struct InputSnapshot {
     bool button[3] = {false, false, false};
     int wheel = 0;                   // wheel steps (120 a notch) until consumed
     bool quitRequested = false;      // window closed
+    // A key or button that goes down is "fresh" until the end of the next
+    // frame, which is the first to read it; released while fresh it stays
+    // down until then, so a tap shorter than a slow frame is not lost.
+    std::array<bool, 512> keyFresh{}, keyReleaseLater{};
+    bool buttonFresh[3] = {false, false, false};
+    bool buttonReleaseLater[3] = {false, false, false};
+
+    // Called when a frame has read its input: fresh presses become ordinary
+    // ones, and taps that ended meanwhile are released now.
+    void EndFrame() {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keyReleaseLater[k]) keys[k] = false;
+            keyFresh[k] = keyReleaseLater[k] = false;
+        }
+        for (int b = 0; b < 3; ++b) {
+            if (buttonReleaseLater[b]) button[b] = false;
+            buttonFresh[b] = buttonReleaseLater[b] = false;
+        }
+    }
 };
 
 enum class CompressedFormat { DXT1, DXT3, DXT5 };

@@ -50,6 +50,10 @@ bool TMainForm::FormCreate() {
     LoadBaseTex();
     Run.ReleaseLoadingMemory();
 
+    // The saved progress is read at every start, whichever way the game
+    // starts: a start that skipped it would save a new profile over it.
+    LoadProfile(Run, Progress, 0);
+
     Run.GameState = Run.Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
 
     const TAutorun autorun = ReadAutorun(Run.GameDir + "autorun");

@@ -1136,8 +1136,17 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const int sc = e.key.keysym.scancode;
-                if (sc >= 0 && sc < static_cast<int>(input.keys.size()))
-                    input.keys[static_cast<size_t>(sc)] = e.type == SDL_KEYDOWN;
+                if (sc < 0 || sc >= static_cast<int>(input.keys.size())) break;
+                const auto k = static_cast<size_t>(sc);
+                if (e.type == SDL_KEYDOWN) {
+                    if (!input.keys[k]) input.keyFresh[k] = true;   // not a repeat
+                    input.keys[k] = true;
+                    input.keyReleaseLater[k] = false;
+                } else if (input.keyFresh[k]) {
+                    input.keyReleaseLater[k] = true;   // no frame has seen it yet
+                } else {
+                    input.keys[k] = false;
+                }
                 break;
             }
             case SDL_MOUSEMOTION:
@@ -1152,7 +1161,17 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
                               : e.button.button == SDL_BUTTON_RIGHT ? 1
                               : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                      : -1;
-                if (b >= 0) input.button[b] = down;
+                if (b >= 0) {
+                    if (down) {
+                        input.buttonFresh[b] = !input.button[b] || input.buttonFresh[b];
+                        input.button[b] = true;
+                        input.buttonReleaseLater[b] = false;
+                    } else if (input.buttonFresh[b]) {
+                        input.buttonReleaseLater[b] = true;   // no frame has seen it yet
+                    } else {
+                        input.button[b] = false;
+                    }
+                }
                 AccumulateMotion(e.button.x, e.button.y);
                 break;
             }

@@ -77,7 +77,8 @@ bool TMainForm::LoadLevel(int level) {
     // 3. Settings.
     {
         const auto info = tv::FindGameFile(GameDir, folder + "info.rdi");
-        ReadLevelSettings(info ? IniFile(*info) : IniFile(), LevelInfo);
+        ReadLevelSettings(info ? IniFile(*info) : IniFile(), LevelInfo,
+                          [this](const std::string& l) { Log(l); });
     }
 
     // 4. Camera and atmosphere of the level.
@@ -139,7 +140,8 @@ bool TMainForm::LoadLevel(int level) {
         Log("---------- Level :" + n + " not loaded --------------");
         return false;
     };
-    if (!tv::FindGameFile(GameDir, folder + "textures")) {
+    const auto textureList = tv::FindGameFile(GameDir, folder + "textures");
+    if (!textureList || !tv::IsRegularFile(*textureList)) {
         Log("level file missing: " + folder + "textures");
         return fail();
     }

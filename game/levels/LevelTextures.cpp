@@ -54,7 +54,8 @@ void TMainForm::LoadLevelTex(int level) {
     const std::string folder = LevelFolder(level);
     {
         const auto info = tv::FindGameFile(GameDir, folder + "info.rdi");
-        ReadLevelTextureSettings(info ? IniFile(*info) : IniFile(), LevelInfo);
+        ReadLevelTextureSettings(info ? IniFile(*info) : IniFile(), LevelInfo,
+                                 [this](const std::string& l) { Log(l); });
     }
     ReadTextureList(GameDir, level, ObjectTextureList, [this](const std::string& l) { Log(l); });
 
@@ -68,14 +69,17 @@ void TMainForm::LoadLevelTex(int level) {
         RatioOf(ratio, line, ObjectSlots[slot].Width, ObjectSlots[slot].Height);
         LoadingScreenFrame(*this);
     }
+    LogRejectedValues(ratio, "gfx/ratio.rdi", [this](const std::string& l) { Log(l); });
 
     if (LevelInfo.HasWater)
         LoadGameTexture(*this, folder + "water.dds", "WaterTex", tv::kColourKeyOwnAlpha);
     LoadGameTexture(*this, folder + "tex.bmp", "HugeLandTex", tv::kColourKeyOwnAlpha);
     LoadGameTexture(*this, folder + "detail_land.dds", "DetailLandTex", tv::kColourKeyOpaque);
-    auto series = [this](const std::string& stem, int first, int slot) {
+    // The numbers come from info.rdi: counted in 64 bits, the last of three
+    // pictures after the largest number is just a missing file.
+    auto series = [this](const std::string& stem, int32_t first, int slot) {
         for (int k = 0; k < 3; ++k)
-            LoadGameTexture(*this, "gfx/" + stem + std::to_string(first + k) + ".dds",
+            LoadGameTexture(*this, "gfx/" + stem + std::to_string(int64_t{first} + k) + ".dds",
                             "ObjTex" + std::to_string(slot + k), tv::kColourKeyOwnAlpha);
     };
     series("drzewo_", LevelInfo.TreeTexNo, 151);

@@ -67,7 +67,7 @@ void LoadFonts(TMainForm& game) {
         game.Log("wgrywam " + xml.substr(xml.rfind('/') + 1));
         s.sheet = tv::BitmapParts{};
         // A missing or damaged description leaves the sheet without parts.
-        s.sheet.LoadXml(game.GameDir + xml);
+        if (!s.sheet.LoadXml(game.GameDir + xml)) game.Log("sheet not loaded: " + xml);
         s.sheet.SetTexture(game.Globals->GetTex(s.textureKey));
     }
 }

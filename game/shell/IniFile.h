@@ -14,8 +14,12 @@ namespace grumlet {
 
 class IniFile {
 public:
+    // The game's INI files are a few kilobytes; anything larger is damaged.
+    static constexpr uint64_t kMaxFileBytes = uint64_t{4} << 20;
+
     IniFile() = default;
-    // Reads the file; a missing or unreadable file leaves the object empty.
+    // Reads the file; a missing or unreadable file, a folder or a file larger
+    // than kMaxFileBytes leaves the object empty.
     explicit IniFile(const std::string& path);
     static IniFile FromString(const std::string& text);
 
@@ -29,10 +33,15 @@ public:
     float ReadFloat(const std::string& section, const std::string& key, float def) const;
     // Section names in file order.
     const std::vector<std::string>& Sections() const { return sectionOrder_; }
+    // Values that were present but not usable as the number asked for (the
+    // default was given instead), as "[section] key=value", in reading order.
+    const std::vector<std::string>& Rejected() const { return rejected_; }
 
 private:
     void Parse(const std::string& text);
+    void Reject(const std::string& section, const std::string& key, const std::string& value) const;
     bool loaded_ = false;
+    mutable std::vector<std::string> rejected_;
     std::map<std::string, std::map<std::string, std::string>> values_;  // lower-cased
     std::vector<std::string> sectionOrder_;
 };

@@ -1,5 +1,7 @@
 #include "sound/OggDecode.h"
 
+#include "engine/FilePath.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
@@ -10,6 +12,8 @@ namespace grumlet {
 
 int DecodeOggFile(const std::string& path, DecodedSound& out, bool headerOnly, size_t maxBytes) {
     out = DecodedSound{};
+    // A folder or a pipe is no sound file (and a pipe would never end).
+    if (tv::FileExists(path) && !tv::IsRegularFile(path)) return SQUALL_ERROR_BAD_FILE;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return SQUALL_ERROR_FILE_NOT_FOUND;
     OggVorbis_File vf;

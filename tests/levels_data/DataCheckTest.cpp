@@ -1,6 +1,7 @@
 #include "DataCheck.h"
 #include "TestLevel.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -35,9 +36,10 @@ void Write(const fs::path& path, const std::string& text) {
 class DataCheckFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("datacheck_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        // A folder of its own: runs of other builds may be checking at the same time.
+        std::string pattern = (fs::temp_directory_path() / "datacheck_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         Write(dir_ / "config.ini",
               "[setup]\ngfx_detail=3\nfull_screen=0\nres_x=800\nres_y=600\ndebug=0\ngamma=1\nmouse_sens=1\n"
               "intro=1\nshowfps=0\nvol_sfx=1\nvol_music=1\nlang=pl\nlog=1\n");

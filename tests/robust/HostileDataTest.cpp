@@ -284,8 +284,8 @@ std::vector<Case> Cases() {
             g.Replace(lvl + "textures", "..\\..\\outside\\outside.dds\n" + g.Read(lvl + "textures"));
         }, "texture outside the game folder", Outcome::Plays, noSlotOne);
     add("texture_list_zero_byte", [lvl](const GameCopy& g) {
-            g.Replace(lvl + "textures", std::string("blok1.dds\0/../../../outside/outside.dds\n", 42) +
-                                            g.Read(lvl + "textures"));
+            static const char line[] = "blok1.dds\0/../../../outside/outside.dds\n";
+            g.Replace(lvl + "textures", std::string(line, sizeof line - 1) + g.Read(lvl + "textures"));
         }, "texture outside the game folder", Outcome::Plays, noSlotOne);
     for (const char* key : {"music", "ambient"}) {
         add(std::string("info_rdi_") + key + "_climbs_out",

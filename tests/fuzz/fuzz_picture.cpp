@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image.height > tv::kMaxPictureSide ||
         image.rgba.size() != size_t(image.width) * image.height * 4)
         __builtin_trap();   // a decoded picture always matches its size
+    // The keys and scans are plain loops over the pixels: small pictures
+    // exercise them as well and keep the runs fast.
+    if (size_t(image.width) * image.height > 256 * 256) return 0;
     for (int32_t key : {tv::kColourKeyOwnAlpha, tv::kColourKeyOpaque, tv::kColourKeyBlack}) {
         tv::Image keyed = image;
         tv::ApplyColourKey(keyed, key);

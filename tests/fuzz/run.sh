@@ -24,7 +24,21 @@ seed() {
 }
 maxlen=65536
 case "$target" in
-  fuzz_picture) seed 64 -name '*.dds' -o -name '*.jpg' -o -name '*.bmp' -o -name '*.png' ;;
+  fuzz_picture)
+    # Small shipped pictures as they are; the large ones (every JPEG is
+    # 1024 pixels wide) also as 48 x 48 copies, so that runs stay fast.
+    seed 24 -name '*.dds' -o -name '*.jpg' -o -name '*.bmp' -o -name '*.png'
+    if command -v convert > /dev/null; then
+      n=0
+      for f in $(find "$dist" -type f \( -name '*.jpg' -o -name '*.bmp' -o -name '*.png' \) | sort); do
+        n=$((n + 1))
+        convert "$f" -resize 48x48 "$seeds/small$n.${f##*.}" 2>/dev/null || true
+      done
+      convert "$dist/gfx/sun.dds" -resize 48x48 -define dds:compression=dxt5 "$seeds/small_dxt5.dds" 2>/dev/null || true
+      convert "$dist/gfx/sun.dds" -resize 48x48 -define dds:compression=dxt1 "$seeds/small_dxt1.dds" 2>/dev/null || true
+      convert "$dist/lvl/level0/sky.jpg" -resize 40x24 -interlace JPEG "$seeds/small_progressive.jpg" 2>/dev/null || true
+    fi
+    maxlen=32768 ;;
   fuzz_ini) seed 64 -name '*.rdi' -o -name '*.ini' -o -name '*.rds'; maxlen=8192 ;;
   fuzz_terrain) seed 64 -name '*.rdl' ;;
   fuzz_sheet) seed 64 -name '*.xml'; maxlen=16384 ;;

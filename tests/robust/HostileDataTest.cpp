@@ -161,6 +161,10 @@ std::vector<Case> Cases() {
     add("repro_tree_tex_no_int_max", Fixed(lvl + "info.rdi", "info_tree_tex_no_intmax.rdi"),
         "drzewo_2147483647.dds", Outcome::Plays);
 
+    // Found by the picture fuzz target.
+    add("jpeg_scan_with_undefined_table", Fixed(lvl + "sky.jpg", "jpeg_scan_undefined_table.jpg"),
+        "Huffman table that was never defined", Outcome::Plays);
+
     // Level files.
     for (const char* f : {"merged.obj", "collision.obj"}) {
         add(std::string(f) + "_truncated", Truncated(lvl + f), "lvl/level0/" + std::string(f),

@@ -31,9 +31,9 @@ std::string Jpeg(const std::string& body) { return std::string("\xFF\xD8", 2) + 
 
 // A DHT segment with one table whose 16 code counts are `counts` (values
 // follow as zeros).
-std::string Dht(const std::vector<int>& counts) {
+std::string Dht(const std::vector<int>& counts, char classAndId = '\x00') {
     int n = 0;
-    std::string table(1, '\x00');   // DC table 0
+    std::string table(1, classAndId);   // high nibble: 0 DC, 1 AC; low nibble: table
     for (int i = 0; i < 16; ++i) {
         const int c = i < static_cast<int>(counts.size()) ? counts[i] : 0;
         table += static_cast<char>(c);
@@ -58,6 +58,7 @@ TEST(Readers, HugeOrDamagedPicturesAreRefusedFromTheirHeaders) {
         const char* fixture;
         const char* reason;
     } cases[] = {{"sky_stb_dht_overflow.jpg", "Huffman table announces"},
+                 {"jpeg_scan_undefined_table.jpg", "Huffman table that was never defined"},
                  {"sky_20000x20000_header_only.jpg", "20000 x 20000 is larger than 8192 on a side"},
                  {"detail_land_16384_header_only.dds", "16384 x 16384 is larger than 8192 on a side"}};
     for (const auto& c : cases) {
@@ -76,6 +77,8 @@ TEST(Readers, HuffmanTableCheckFollowsTheDecodersReading) {
     const std::vector<int> full(16, 16);                          // 256 codes: fits
     std::vector<int> over = full;
     over[15] = 17;                                                 // 257 codes
+    // One component on DC table 0 and AC table 1, full spectrum.
+    const std::string scan("\x01\x01\x01\x00\x3F\x00", 6);
     const std::string fits = Jpeg(Dht(full));
     EXPECT_TRUE(tv::JpegHuffmanTablesFit(reinterpret_cast<const uint8_t*>(fits.data()), fits.size(),
                                          error));
@@ -88,9 +91,14 @@ TEST(Readers, HuffmanTableCheckFollowsTheDecodersReading) {
         {"second table of a segment", Jpeg(Segment(0xC4, Dht(full).substr(4) + Dht(over).substr(4))), false},
         {"after fill bytes", Jpeg(std::string(3, '\xFF') + Dht(over)), false},
         {"after a scan whose data holds stuffed and restart bytes",
-         Jpeg(Segment(0xDA, std::string(10, '\1')) + std::string("\x12\xFF\x00\x34\xFF\xD3\x56", 7) +
-              Dht(over)),
+         Jpeg(Dht(full) + Dht(full, '\x11') + Segment(0xDA, scan) +
+              std::string("\x12\xFF\x00\x34\xFF\xD3\x56", 7) + Dht(over)),
          false},
+        {"a scan with its tables", Jpeg(Dht(full) + Dht(full, '\x11') + Segment(0xDA, scan)), true},
+        {"a scan whose AC table was never defined", Jpeg(Dht(full) + Segment(0xDA, scan)), false},
+        {"a progressive DC refinement needs no table",
+         Jpeg(Segment(0xC2, std::string(6, '\1')) + Segment(0xDA, std::string("\1\1\0\0\0\x10", 6))),
+         true},
         {"bytes of an APP segment are not markers", Jpeg(Segment(0xE1, Dht(over))), true},
         {"nothing after the end of the image", Jpeg("") + Dht(over), true},
         {"not a JPEG at all", Dht(over), true},

@@ -66,6 +66,9 @@ export GRUMLET_DIST="$dist" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../.." && pwd)/tests/lsan.supp:${LSAN_OPTIONS:-}"
 cd "$work"
-exec "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 \
+# The unit timeout counts wall time. Sizes are bounded, so one input takes
+# well under a second of CPU; 30 s still catches a hang without calling a
+# starved run on a busy machine one.
+exec "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$maxlen" -timeout=30 \
   -rss_limit_mb=3072 -artifact_prefix="$work/findings/$target-" -print_final_stats=1 \
   "$@" "$corpus" "$seeds"

@@ -60,7 +60,23 @@ void Engine::DisplayFPS(bool on) { showFps_ = on; }
 
 void Engine::SetWindowTitle(const std::string& title) { renderer_->SetTitle(title); }
 
+namespace {
+// A display size from the settings that no screen has (0, negative or
+// absurdly large) opens the usual 800 x 600 instead of a one-pixel or an
+// impossible window.
+void UseUsableSize(Engine& engine, int& width, int& height) {
+    constexpr int kMinWidth = 320, kMinHeight = 200, kMaxSide = 16384;
+    if (width >= kMinWidth && height >= kMinHeight && width <= kMaxSide && height <= kMaxSide)
+        return;
+    engine.AddToLog("display size " + std::to_string(width) + " x " + std::to_string(height) +
+                    " is not usable, opening 800 x 600");
+    width = 800;
+    height = 600;
+}
+}  // namespace
+
 bool Engine::InitFullScreen(int width, int height, int depth, bool, bool, int, float gamma) {
+    UseUsableSize(*this, width, height);
     WindowRequest req;
     req.title = "Tamblewick";
     req.width = width;
@@ -72,6 +88,7 @@ bool Engine::InitFullScreen(int width, int height, int depth, bool, bool, int, f
 }
 
 bool Engine::InitWindowed(int clientWidth, int clientHeight, bool) {
+    UseUsableSize(*this, clientWidth, clientHeight);
     WindowRequest req;
     req.title = "Tamblewick";
     req.width = clientWidth;
@@ -183,6 +200,9 @@ uint32_t Engine::TextureHandle(int id) const {
 }
 
 void Engine::AddToLog(const std::string& line) {
+    // Dropped in halves, so that keeping the history costs little per line.
+    if (logHistory_.size() >= 2 * kLogHistoryLines)
+        logHistory_.erase(logHistory_.begin(), logHistory_.begin() + kLogHistoryLines);
     logHistory_.push_back(line);
     if (!logEnabled_ || logPath_.empty()) return;
     std::ofstream out(logPath_, std::ios::app);

@@ -116,9 +116,11 @@ public:
 
     // Log.
     void AddToLog(const std::string& line);
-    // Every line ever passed to AddToLog in this run, also when the log file
-    // is off (tests read it).
+    // The lines passed to AddToLog in this run, also when the log file is off
+    // (tests read it). Only the latest lines are kept, so that a long run does
+    // not grow with its log.
     const std::vector<std::string>& LogHistory() const { return logHistory_; }
+    static constexpr size_t kLogHistoryLines = 50000;
 
     // Events: processes window events; false once the window has been closed.
     bool PumpEvents();

@@ -1,5 +1,7 @@
 #include "sound/OggDecode.h"
 
+#include "engine/FilePath.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
@@ -10,10 +12,15 @@ namespace grumlet {
 
 int DecodeOggFile(const std::string& path, DecodedSound& out, bool headerOnly, size_t maxBytes) {
     out = DecodedSound{};
+    // A folder or a pipe is no sound file (and a pipe would never end).
+    if (tv::FileExists(path) && !tv::IsRegularFile(path)) return SQUALL_ERROR_BAD_FILE;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return SQUALL_ERROR_FILE_NOT_FOUND;
     OggVorbis_File vf;
-    if (ov_open_callbacks(file, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
+    // Read as a stream: the sound is decoded from start to end and never
+    // seeked. (Opening a damaged chained file as seekable also leaks inside
+    // libvorbisfile 1.3.7, which walks every link of it.)
+    if (ov_open_callbacks(file, &vf, nullptr, 0, OV_CALLBACKS_STREAMONLY) != 0) {
         std::fclose(file);  // a failed open leaves the file to us
         return SQUALL_ERROR_BAD_FILE;
     }

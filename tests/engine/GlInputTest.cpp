@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
@@ -149,7 +151,9 @@ TEST(GlInput, OpenFailsCleanlyWithoutAVideoDriver) {
         EXPECT_FALSE(engine.IsDisplayOpen());
         engine.Clear();            // harmless on a closed display
         engine.RenderToScreen();
-        EXPECT_FALSE(engine.SaveScreenshot("/tmp/never.png"));
+        enginetest::TempDir dir;
+        EXPECT_FALSE(engine.SaveScreenshot(dir.file("never.png")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
     }
     if (old)
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);

@@ -207,6 +207,7 @@ void Tai::UpdateEnemies(LevelWorld& world) {
 }
 
 void Tai::DrawEnemies(LevelWorld& world, TProgress& progress) {
+    IndexBoxes(world);
     for (int i = 1; i <= kEnemySlots; ++i) {
         TEnemy& e = Slots[i];
         if (e.Active) {
@@ -353,13 +354,66 @@ void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
     }
 }
 
+void Tai::IndexBoxes(const LevelWorld& world) {
+    constexpr int kMaxColumns = 4096;
+    const int count = std::min<int>(world.BoxCount, static_cast<int>(world.CollisionBoxes.size()) - 1);
+    auto boxX = [&](int k) { return world.CollisionBoxes[static_cast<size_t>(k)].X; };
+    // A box at an x that is not finite fails every window test: left out.
+    float lo = INFINITY, hi = -INFINITY;
+    for (int k = 1; k <= count; ++k)
+        if (std::isfinite(boxX(k))) {
+            lo = std::min(lo, boxX(k));
+            hi = std::max(hi, boxX(k));
+        }
+    gridBoxes_.clear();
+    if (lo > hi) {
+        columnStart_.assign(2, 0);
+        gridLeft_ = 0;
+        gridWidth_ = 1;
+        return;
+    }
+    gridLeft_ = lo;
+    gridWidth_ = std::max(2 * kPlatformWindow, (hi - lo) / kMaxColumns);
+    const int columns = std::min(kMaxColumns, static_cast<int>((hi - lo) / gridWidth_) + 1);
+    columnStart_.assign(static_cast<size_t>(columns) + 1, 0);
+    auto column = [&](float x) {
+        return static_cast<int>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f,
+                                           static_cast<float>(columns - 1)));
+    };
+    for (int k = 1; k <= count; ++k)
+        if (std::isfinite(boxX(k))) ++columnStart_[static_cast<size_t>(column(boxX(k))) + 1];
+    for (int c = 0; c < columns; ++c) columnStart_[c + 1] += columnStart_[c];
+    gridBoxes_.resize(static_cast<size_t>(columnStart_[columns]));
+    std::vector<int> fill(columnStart_.begin(), columnStart_.end() - 1);
+    for (int k = 1; k <= count; ++k)
+        if (std::isfinite(boxX(k))) gridBoxes_[static_cast<size_t>(fill[column(boxX(k))]++)] = k;
+}
+
+const std::vector<int>& Tai::BoxesNear(float lo, float hi) {
+    near_.clear();
+    if (!(lo <= hi) || columnStart_.size() < 2) return near_;
+    const float last = static_cast<float>(columnStart_.size() - 2);
+    auto column = [&](float x) {
+        return static_cast<size_t>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f, last));
+    };
+    const size_t c0 = column(lo), c1 = column(hi);
+    near_.assign(gridBoxes_.begin() + columnStart_[c0], gridBoxes_.begin() + columnStart_[c1 + 1]);
+    // Boxes are tested in their level order, as a wall met first moves the
+    // enemy back before the later boxes are tested.
+    if (c1 > c0) std::sort(near_.begin(), near_.end());
+    return near_;
+}
+
 int Tai::EnemyCollide(const LevelWorld& world, int i) {
     TEnemy& e = Slots[i];
     e.SupportY = 0;
     float c = 0;
     bool side = false, platform = false;
-    const int count = std::min<int>(world.BoxCount, static_cast<int>(world.CollisionBoxes.size()) - 1);
-    for (int k = 1; k <= count; ++k) {
+    // Both windows lie within kPlatformWindow of the enemy, here or back at
+    // its old place, where a wall may put it in the middle of the loop.
+    const std::vector<int>& near = BoxesNear(std::min(e.X, e.OldX) - kPlatformWindow,
+                                             std::max(e.X, e.OldX) + kPlatformWindow);
+    for (const int k : near) {
         const TCollisionBox& b = world.CollisionBoxes[static_cast<size_t>(k)];
         const float top = b.Y + b.Height - b.Thickness;
         const float left = b.X - b.Left, right = b.X + b.Right;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tv {
 class Mesh;
@@ -89,10 +90,19 @@ private:
     // Walls, ceilings and the box to stand on: 2 when pushed back by a solid
     // box, else 1 when standing on a platform, else 0.
     int EnemyCollide(const LevelWorld& world, int i);
+    // Sorts the level's boxes into columns along x once per pass, so that an
+    // enemy tests only the boxes near it rather than all of them.
+    void IndexBoxes(const LevelWorld& world);
+    // The boxes whose x lies in [lo, hi] or near it, in box order.
+    const std::vector<int>& BoxesNear(float lo, float hi);
     void KillEnemy(LevelWorld& world, TProgress& progress, int i);
     void Play(const std::string& sound, float factor);
 
     RunContext& run_;
+    float gridLeft_ = 0, gridWidth_ = 1;   // x of the first column, width of a column
+    std::vector<int> columnStart_;         // column c holds gridBoxes_[start[c]..start[c+1])
+    std::vector<int> gridBoxes_;
+    std::vector<int> near_;
 };
 
 }  // namespace grumlet

@@ -1,7 +1,7 @@
 // Speed and memory of the game's own work, apart from drawing:
 //   - the logic of one play frame on a full stress level (20 000 objects,
-//     1 000 boxes, 100 lifts) on the headless engine: target under 2 % of a
-//     16.7 ms frame (0.33 ms);
+//     1 000 boxes, 100 lifts, 100 enemies, 100 balls in flight) on the
+//     headless engine: target under 2 % of a 16.7 ms frame (0.33 ms);
 //   - loading a shipped level (pictures and level files) on the GL engine:
 //     target under 100 ms;
 //   - start-up to the first menu frame on the GL engine: target under 1 s;
@@ -53,9 +53,18 @@ double ResidentMB() {
     return 0;
 }
 
+// 100 enemies of every species along the level, each on a short patrol.
+void AddEnemies(const fs::path& spawnFile) {
+    std::ofstream out(spawnFile);
+    for (int i = 1; i <= grumlet::kEnemySlots; ++i)
+        out << "[" << i << "]\nx=" << 10 + 3.9 * i << "\ny=0\nd=-1\nt=" << 1 + i % 5
+            << "\nv=3\ng=" << i % 4 << "\n\n";
+}
+
 // A copy of the shipped game folder whose level 0 is filled to the limits:
-// its objects and boxes repeated along the level up to 20 000 and 1 000, and
-// 100 of the objects turned into lifts over boxes of their own.
+// its objects and boxes repeated along the level up to 20 000 and 1 000,
+// 100 of the objects turned into lifts over boxes of their own, and 100
+// enemies.
 std::string StressFolder() {
     const std::string dist = DistDir();
     const fs::path dir = fs::temp_directory_path() / "grumlet-bench-stress";
@@ -98,7 +107,18 @@ std::string StressFolder() {
         .write(reinterpret_cast<const char*>(objects.data()), grumlet::kMergedObjSize);
     std::ofstream(dir / "lvl/level0/collision.obj", std::ios::binary)
         .write(reinterpret_cast<const char*>(boxes.data()), grumlet::kCollisionObjSize);
+    AddEnemies(dir / "lvl/level0/cpu.rdi");
     return dir.string() + "/";
+}
+
+// Keeps all 100 ball slots in flight, thrown both ways from the hero.
+void TopUpBalls(grumlet::TMainForm& game) {
+    grumlet::TBullets& balls = *game.World->Bullets;
+    const grumlet::THero& hero = game.World->Hero;
+    for (int i = 1; i <= grumlet::kBulletSlots; ++i)
+        if (!balls.Slots[i].Active)
+            balls.FireBullet(-1, hero.PlayerX, hero.PlayerY - 0.3f + 0.02f * static_cast<float>(i),
+                             i % 2 == 0 ? 0.0f : 180.0f, 0.5f, 1.0f, false);
 }
 
 void HoldRight(grumlet::TMainForm& game, bool down) {
@@ -121,14 +141,22 @@ void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
         return;
     }
     HoldRight(game, true);
+    // The hero runs through the enemies unhurt and the balls never kill one,
+    // so that the run never ends and every enemy stays.
+    game.Run.GodMode = true;
+    grumlet::SetTimer(game.Run.Status, 0, "godmode_counter", 1e9f);
+    for (grumlet::TEnemy& e : game.World->Enemies->Slots) e.HitPoints = 1 << 30;
     for (int i = 0; i < 120; ++i) game.AppIdle(done);   // settle after loading
     for (auto _ : state) {
+        TopUpBalls(game);
         game.AppIdle(done);
         if (game.Run.GameState != grumlet::State::Playing) game.Run.GameState = grumlet::State::Playing;
     }
     state.counters["objects"] = static_cast<double>(game.World->ObjectCount);
     state.counters["boxes"] = static_cast<double>(game.World->BoxCount);
     state.counters["lifts"] = static_cast<double>(game.World->LiftCount);
+    state.counters["enemies"] = static_cast<double>(game.World->Enemies->ActiveCount());
+    state.counters["balls"] = static_cast<double>(game.World->Bullets->ActiveCount());
     state.counters["target_ms"] = 16.7 * 0.02;
 }
 BENCHMARK(BM_PlayFrameLogic_StressLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -99,6 +99,14 @@ struct InputSnapshot {
 
 enum class CompressedFormat { DXT1, DXT3, DXT5 };
 
+// What the frame since the last Clear cost the backend (Present included).
+struct FrameCounters {
+    int draws = 0;          // draw requests of the facade, 3D and 2D
+    int glDraws = 0;        // draw calls that reached the driver
+    int stateChanges = 0;   // GL calls that change what the next draw sees:
+                            // bindings, switches, functions, uniforms
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -156,6 +164,7 @@ public:
 
     // Counters for tests and the debug overlay.
     virtual int DrawCallCount() const = 0;   // since the last Clear
+    virtual FrameCounters Counters() const { return {DrawCallCount(), 0, 0}; }
     virtual int LiveTextureCount() const = 0;
     virtual int LiveGeometryCount() const = 0;
 };

@@ -264,6 +264,7 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
     int DrawCallCount() const override { return drawCalls_; }
+    FrameCounters Counters() const override { return {drawCalls_, glDraws_, stateChanges_}; }
     int LiveTextureCount() const override { return liveTextures_; }
     int LiveGeometryCount() const override { return liveGeometry_; }
 
@@ -352,6 +353,7 @@ private:
     int pendingRelX_ = 0, pendingRelY_ = 0;
 
     int drawCalls_ = 0;
+    int glDraws_ = 0, stateChanges_ = 0;
     int liveTextures_ = 0, liveGeometry_ = 0;
 };
 
@@ -628,8 +630,10 @@ void GlRenderer::BindTexture(int unit, GLuint texture) {
     if (activeUnit_ != unit) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         activeUnit_ = unit;
+        ++stateChanges_;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
+    ++stateChanges_;
     boundTexture_[unit] = texture;
 }
 
@@ -809,6 +813,7 @@ void GlRenderer::DestroyGeometry(uint32_t handle) {
 void GlRenderer::UseProgram(GLuint program) {
     if (currentProgram_ == program) return;
     glUseProgram(program);
+    ++stateChanges_;
     currentProgram_ = program;
 }
 
@@ -816,17 +821,20 @@ void GlRenderer::ApplyBlend(const BlendState& blend) {
     if (!blend.enabled) {
         if (blendOn_) {
             glDisable(GL_BLEND);
+            ++stateChanges_;
             blendOn_ = false;
         }
         return;
     }
     if (!blendOn_) {
         glEnable(GL_BLEND);
+        ++stateChanges_;
         blendOn_ = true;
     }
     if (blend.src != blendSrc_ || blend.dst != blendDst_) {
         // The frame's own alpha stays opaque whatever the colour blending does.
         glBlendFuncSeparate(BlendFactor(blend.src), BlendFactor(blend.dst), GL_ZERO, GL_ONE);
+        ++stateChanges_;
         blendSrc_ = blend.src;
         blendDst_ = blend.dst;
     }
@@ -838,10 +846,12 @@ void GlRenderer::SetDepth(bool test, bool write) {
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
+        ++stateChanges_;
         depthTest_ = test;
     }
     if (write != depthWrite_) {
         glDepthMask(write ? GL_TRUE : GL_FALSE);
+        ++stateChanges_;
         depthWrite_ = write;
     }
 }
@@ -855,19 +865,22 @@ void GlRenderer::SetScissor(const std::array<int, 4>& rect) {
             glEnable(GL_SCISSOR_TEST);
         else
             glDisable(GL_SCISSOR_TEST);
+        ++stateChanges_;
         scissorOn_ = on;
     }
     if (on && rect != scissorRect_) {
         glScissor(rect[0], rect[1], rect[2], std::max(0, rect[3]));
+        ++stateChanges_;
         scissorRect_ = rect;
     }
 }
 
 void GlRenderer::Clear(float r, float g, float b, float a) {
-    drawCalls_ = 0;
+    drawCalls_ = glDraws_ = stateChanges_ = 0;
     if (!context_) return;
     batch_.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    ++stateChanges_;
     glViewport(0, 0, width_, height_);
     SetScissor({0, 0, -1, -1});
     SetDepth(depthTest_, true);
@@ -884,30 +897,39 @@ void GlRenderer::Present() {
     Flush2D();
     SetScissor({0, 0, -1, -1});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++stateChanges_;
     int dw = width_, dh = height_;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     glViewport(0, 0, dw, dh);
     if (std::fabs(gamma_ - 1.0f) < 1e-3f && dw == width_ && dh == height_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+        ++stateChanges_;
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ++glDraws_;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        ++stateChanges_;
     } else {
         SetDepth(false, depthWrite_);
         ApplyBlend(BlendState{false, 5, 6});
         UseProgram(programPost_);
         glUniform1f(locInvGamma_, 1.0f / gamma_);
+        ++stateChanges_;
         if (sampler2DBound_) {
             glBindSampler(0, 0);
+            ++stateChanges_;
             sampler2DBound_ = false;
         }
         BindTexture(0, frameColour_);
         glBindVertexArray(emptyVao_);
+        ++stateChanges_;
         boundVao_ = emptyVao_;
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++glDraws_;
         BindTexture(0, 0);
     }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    ++stateChanges_;
     glViewport(0, 0, width_, height_);
 }
 
@@ -983,17 +1005,25 @@ void GlRenderer::DrawOverBackground(uint32_t handle, const DrawState3D& s) {
     phase_ = BackgroundPhase::Closed;
     if (heldForeground_) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        ++stateChanges_;
         DrawHeld(true);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ++stateChanges_;
     }
     glEnable(GL_STENCIL_TEST);
+    ++stateChanges_;
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    ++stateChanges_;
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    ++stateChanges_;
     DrawNow(handle, s);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    ++stateChanges_;
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    ++stateChanges_;
     DrawHeld(false);
     glDisable(GL_STENCIL_TEST);
+    ++stateChanges_;
     held_.clear();
 }
 
@@ -1009,40 +1039,50 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
     UseProgram(p.id);
     if (p.viewSerial != viewSerial_) {
         glUniformMatrix4fv(p.view, 1, GL_FALSE, view_.data());
+        ++stateChanges_;
         glUniformMatrix4fv(p.proj, 1, GL_FALSE, projection_.data());
+        ++stateChanges_;
         p.viewSerial = viewSerial_;
     }
     if (fog && p.fogSerial != fogSerial_) {
         glUniform3f(p.fogColour, fog_.r, fog_.g, fog_.b);
+        ++stateChanges_;
         const float span = fog_.end - fog_.start;
         glUniform2f(p.fogRange, fog_.start, std::fabs(span) > 1e-4f ? 1.0f / span : 1e4f);
+        ++stateChanges_;
         p.fogSerial = fogSerial_;
     }
     if (!p.modelValid || s.model != p.model_) {
         glUniformMatrix4fv(p.model, 1, GL_FALSE, s.model.data());
+        ++stateChanges_;
         p.model_ = s.model;
         p.modelValid = true;
     }
     if (s.tint != p.tint_) {
         glUniform4fv(p.tint, 1, s.tint.data());
+        ++stateChanges_;
         p.tint_ = s.tint;
     }
     if (s.uvOffsetU != p.uvOffset_[0] || s.uvOffsetV != p.uvOffset_[1]) {
         glUniform2f(p.uvOffset, s.uvOffsetU, s.uvOffsetV);
+        ++stateChanges_;
         p.uvOffset_[0] = s.uvOffsetU;
         p.uvOffset_[1] = s.uvOffsetV;
     }
     if (detail && (s.uv1ScaleU != p.uv1Scale_[0] || s.uv1ScaleV != p.uv1Scale_[1])) {
         glUniform2f(p.uv1Scale, s.uv1ScaleU, s.uv1ScaleV);
+        ++stateChanges_;
         p.uv1Scale_[0] = s.uv1ScaleU;
         p.uv1Scale_[1] = s.uv1ScaleV;
     }
     if (alphaTest && s.alphaRef != p.alphaRef_) {
         glUniform1f(p.alphaRef, s.alphaRef);
+        ++stateChanges_;
         p.alphaRef_ = s.alphaRef;
     }
     if (sampler2DBound_ != s.clampUv) {
         glBindSampler(0, s.clampUv ? sampler2D_ : 0);
+        ++stateChanges_;
         sampler2DBound_ = s.clampUv;
     }
     BindTexture(0, s.texture0 ? s.texture0 : whiteTexture_);
@@ -1051,11 +1091,13 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
     SetDepth(s.depthTest, s.depthWrite);
     if (boundVao_ != g.vao) {
         glBindVertexArray(g.vao);
+        ++stateChanges_;
         boundVao_ = g.vao;
     }
     if (s.clipRectCount <= 0) {
         SetScissor({0, 0, -1, -1});
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++glDraws_;
         return;
     }
     for (int i = 0; i < std::min(s.clipRectCount, DrawState3D::kMaxClipRects); ++i) {
@@ -1063,6 +1105,7 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
         if (r[2] <= 0 || r[3] <= 0) continue;
         SetScissor(r);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++glDraws_;
     }
 }
 
@@ -1085,8 +1128,10 @@ void GlRenderer::Flush2D() {
     if (batch_.empty() || !context_) return;
     UseProgram(program2D_);
     glUniform2f(locScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    ++stateChanges_;
     if (boundVao_ != vao2D_) {
         glBindVertexArray(vao2D_);
+        ++stateChanges_;
         boundVao_ = vao2D_;
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo2D_);
@@ -1104,12 +1149,14 @@ void GlRenderer::Flush2D() {
     BindTexture(0, batchTexture_);
     if (!sampler2DBound_) {
         glBindSampler(0, sampler2D_);
+        ++stateChanges_;
         sampler2DBound_ = true;
     }
     ApplyBlend(batchBlend_);
     SetDepth(false, depthWrite_);
     SetScissor({0, 0, -1, -1});
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    ++glDraws_;
     batch_.clear();
 }
 
@@ -1191,6 +1238,7 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     height = height_;
     std::vector<uint8_t> raw(size_t(width_) * height_ * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    ++stateChanges_;
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     rgba.resize(raw.size());
     const size_t row = size_t(width_) * 4;

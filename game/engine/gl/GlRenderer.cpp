@@ -1,10 +1,13 @@
 // The OpenGL backend: an SDL2 window (or full screen) with an OpenGL 3.3 core
 // context through libepoxy.
 //
-// A frame is drawn into an off-screen framebuffer and copied to the window at
-// Present, with the display gamma applied on the way. This keeps the finished
-// frame readable for screenshots after it was shown, whatever the window
-// system does with its own buffers.
+// With the display gamma at 1 a frame is drawn straight into the window's
+// back buffer: a copy of the whole frame at Present would cost a software
+// rasteriser as much as one more layer over the screen. For another gamma
+// (or a drawable whose size differs from the frame's) the frame is drawn
+// into an off-screen framebuffer and copied to the window at Present through
+// the gamma shader. Either way the finished frame stays readable until the
+// next Clear (screenshots).
 //
 // Speed: one 3D program and one 2D program with their uniform locations looked
 // up once; GL state (program, textures, blending, depth switches, uniforms) is
@@ -272,6 +275,10 @@ private:
     bool InitVideo();
     bool CreateGlObjects();
     bool MakeFrameTarget();
+    void DestroyFrameTarget();
+    // Where this frame is drawn: the window (0) or the off-screen target.
+    GLuint ChooseDrawTarget();
+    void SwapAndThrottle();
     Program3D* Variant(int index);
     void Flush2D();
     void UseProgram(GLuint program);
@@ -300,8 +307,11 @@ private:
     GLuint program2D_ = 0, programPost_ = 0;
     GLint locScreen_ = -1, locInvGamma_ = -1;
 
-    // Frame target.
+    // Off-screen frame target, made when first needed (gamma other than 1).
     GLuint frameBuffer_ = 0, frameColour_ = 0, frameDepth_ = 0;
+    GLuint drawTarget_ = 0;          // framebuffer of the frame being drawn
+    bool windowHasDepthStencil_ = false;
+    GLsync frameFence_ = nullptr;
     GLuint emptyVao_ = 0;
     GLuint whiteTexture_ = 0;
     GLuint sampler2D_ = 0;   // clamped sampling for 2D pictures and sprites
@@ -379,10 +389,14 @@ bool GlRenderer::Open(const WindowRequest& request) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);   // depth lives in the frame target
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);   // the frame is drawn into the window
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // With an alpha channel the window's pixels take the same blending
+    // arithmetic as the off-screen target's (the same picture either way).
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
     const int w = std::max(1, request.width), h = std::max(1, request.height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
@@ -495,7 +509,18 @@ bool GlRenderer::CreateGlObjects() {
     boundVao_ = 0;
     batch_.reserve(4096);
 
-    if (!MakeFrameTarget()) return false;
+    // The window's own depth and stencil, if the driver gave them.
+    GLint depthBits = 0, stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    glGetError();   // a window without depth may report the query as an error
+    windowHasDepthStencil_ = depthBits >= 16 && stencilBits >= 8;
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | (windowHasDepthStencil_ ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
 
     glDisable(GL_CULL_FACE);   // mirrored billboards turn their back to the camera
     glDepthFunc(GL_LEQUAL);
@@ -540,6 +565,7 @@ Program3D* GlRenderer::Variant(int index) {
 }
 
 bool GlRenderer::MakeFrameTarget() {
+    if (frameBuffer_) return true;
     glGenTextures(1, &frameColour_);
     glBindTexture(GL_TEXTURE_2D, frameColour_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -556,15 +582,46 @@ bool GlRenderer::MakeFrameTarget() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               frameDepth_);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        DestroyFrameTarget();
+        return false;
+    }
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    return complete;
+    return true;
+}
+
+void GlRenderer::DestroyFrameTarget() {
+    if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
+    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
+    if (frameColour_) {
+        for (GLuint& b : boundTexture_)
+            if (b == frameColour_) b = 0;
+        glDeleteTextures(1, &frameColour_);
+    }
+    frameBuffer_ = frameColour_ = frameDepth_ = 0;
+}
+
+GLuint GlRenderer::ChooseDrawTarget() {
+    int dw = width_, dh = height_;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const bool direct = std::fabs(gamma_ - 1.0f) < 1e-3f && dw == width_ && dh == height_ &&
+                        windowHasDepthStencil_;
+    if (direct) {
+        // The off-screen target is not kept for a gamma that may not come back.
+        DestroyFrameTarget();
+        return 0;
+    }
+    if (MakeFrameTarget()) return frameBuffer_;
+    return 0;   // no off-screen target: draw into the window after all
 }
 
 void GlRenderer::Close() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
+        if (frameFence_) glDeleteSync(frameFence_);
+        frameFence_ = nullptr;
         for (const Geometry& g : geometry_) {
             if (g.vao) glDeleteVertexArrays(1, &g.vao);
             if (g.vbo) glDeleteBuffers(1, &g.vbo);
@@ -582,6 +639,7 @@ void GlRenderer::Close() {
     for (Program3D& p : programs3D_) p = Program3D{};
     program2D_ = programPost_ = 0;
     frameBuffer_ = frameColour_ = frameDepth_ = 0;
+    drawTarget_ = 0;
     whiteTexture_ = sampler2D_ = emptyVao_ = vao2D_ = vbo2D_ = 0;
     currentProgram_ = 0;
     boundTexture_[0] = boundTexture_[1] = 0;
@@ -879,7 +937,8 @@ void GlRenderer::Clear(float r, float g, float b, float a) {
     drawCalls_ = glDraws_ = stateChanges_ = 0;
     if (!context_) return;
     batch_.clear();
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    drawTarget_ = ChooseDrawTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
     ++stateChanges_;
     glViewport(0, 0, width_, height_);
     SetScissor({0, 0, -1, -1});
@@ -895,13 +954,18 @@ void GlRenderer::Present() {
     if (!context_) return;
     ReleaseHeld();
     Flush2D();
+    if (drawTarget_ == 0) {
+        // Drawn straight into the window.
+        SwapAndThrottle();
+        return;
+    }
     SetScissor({0, 0, -1, -1});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++stateChanges_;
     int dw = width_, dh = height_;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     glViewport(0, 0, dw, dh);
-    if (std::fabs(gamma_ - 1.0f) < 1e-3f && dw == width_ && dh == height_) {
+    if (std::fabs(gamma_ - 1.0f) < 1e-3f) {   // only the size differs: scale
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
         ++stateChanges_;
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -927,10 +991,25 @@ void GlRenderer::Present() {
         ++glDraws_;
         BindTexture(0, 0);
     }
-    SDL_GL_SwapWindow(window_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    SwapAndThrottle();
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
     ++stateChanges_;
     glViewport(0, 0, width_, height_);
+}
+
+// A swap of a window that is not on screen (an off-screen surface) may do
+// nothing at all, and a driver may run frames ahead until its memory for
+// them runs out (a software one grew by megabytes a frame). So the frame is
+// flushed, and before the next one starts the one before it must be done:
+// at most one frame in flight.
+void GlRenderer::SwapAndThrottle() {
+    glFlush();
+    SDL_GL_SwapWindow(window_);
+    if (frameFence_) {
+        glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000) * 1000 * 1000);
+        glDeleteSync(frameFence_);
+    }
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 // The sky is drawn first and covers the whole frame, yet most of it ends up
@@ -1237,8 +1316,11 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     width = width_;
     height = height_;
     std::vector<uint8_t> raw(size_t(width_) * height_ * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawTarget_);
     ++stateChanges_;
+    // A frame drawn into the window is read from its back buffer, also after
+    // the swap: software drivers and off-screen surfaces keep it (a driver
+    // that does not gives what its back buffer holds).
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     rgba.resize(raw.size());
     const size_t row = size_t(width_) * 4;

@@ -19,12 +19,13 @@
 //
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_game_frame
 //       [--data DIR] [--level N]... [--size WxH]... [--passes N] [--warmup N]
-//       [--screenshot PASS:FILE.png] [--compare] [--plain] [--smoke] [--memory]
+//       [--screenshot PASS:FILE.png] [--compare] [--plain] [--no-cull] [--smoke] [--memory]
 //
 // Without --level / --size it measures levels 0 and 1 at 800x600 and
 // 1280x1024. --compare draws every other pass without the engine's
 // picture-preserving shortcuts and reports those apart; --plain draws every
-// pass without them (the screenshot to compare with). --smoke is a quick
+// pass without them (the screenshot to compare with); --no-cull keeps every
+// shortcut but the hidden-terrain culling. --smoke is a quick
 // run of every configuration for CI (few passes, nothing judged). --memory
 // lists where the resident memory goes (by mapping) at the end of each run.
 #include "shell/MainForm.h"
@@ -59,6 +60,7 @@ struct Options {
     int shotPass = -1;
     std::string shotFile;
     bool memory = false;
+    bool cull = true;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -70,6 +72,10 @@ bool Parse(int argc, char** argv, Options& o) {
         }
         if (a == "--memory") {
             o.memory = true;
+            continue;
+        }
+        if (a == "--no-cull") {
+            o.cull = false;
             continue;
         }
         if (a == "--smoke") {
@@ -307,6 +313,7 @@ Result Run(const Options& opt, int level, Size size) {
         const bool shortcuts = !opt.plain && (!opt.compare || pass % 2 == 0);
         engine.trimBillboards = shortcuts;
         engine.renderer().SetDeferBackground(shortcuts);
+        engine.cullHidden = shortcuts && opt.cull;
         Figures& f = shortcuts ? r.play : r.plain;
         double inv = 0, smp = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -363,7 +370,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: bench_game_frame [--data DIR] [--level N]... [--size WxH]... "
                      "[--passes N] [--warmup N] [--screenshot PASS:FILE.png] [--compare] "
-                     "[--plain] [--smoke] [--memory]\n");
+                     "[--plain] [--no-cull] [--smoke] [--memory]\n");
         return 2;
     }
     int failed = 0;

@@ -15,6 +15,7 @@
 // and blending go out as one draw from one streaming buffer. Nothing is
 // allocated per draw once the buffers have grown to the frame's needs.
 #include "engine/Renderer.h"
+#include "engine/TerrainCulling.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -204,6 +205,7 @@ struct Program3D {
 struct Geometry {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLsizeiptr indexCapacity = 0;   // bytes of the element buffer
     size_t vertexCount = 0;
 };
 
@@ -235,6 +237,7 @@ public:
     uint32_t CreateGeometry(const std::vector<Vertex3D>& vertices,
                             const std::vector<uint32_t>& indices) override;
     void UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& vertices) override;
+    void UpdateIndices(uint32_t handle, const std::vector<uint32_t>& indices) override;
     void DestroyGeometry(uint32_t handle) override;
 
     void Clear(float r, float g, float b, float a) override;
@@ -352,6 +355,10 @@ private:
     BackgroundPhase phase_ = BackgroundPhase::Closed;
     std::vector<HeldDraw> held_;
     bool heldForeground_ = false;
+    // Where the held background still shows once the opaque draw is in
+    // (empty: everywhere).
+    std::vector<std::array<int, 4>> backgroundRects_;
+    bool backgroundClipped_ = false;
 
     std::array<float, 16> view_{}, projection_{};
     uint32_t viewSerial_ = 1;
@@ -820,6 +827,7 @@ uint32_t GlRenderer::CreateGeometry(const std::vector<Vertex3D>& vertices,
     attrib(2, 2, offsetof(Vertex3D, u1));
     attrib(3, 4, offsetof(Vertex3D, r));
     g.indexCount = static_cast<GLsizei>(indices.size());
+    g.indexCapacity = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
     g.vertexCount = vertices.size();
     uint32_t handle;
     if (!freeGeometry_.empty()) {
@@ -846,6 +854,29 @@ void GlRenderer::UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& ve
     else
         glBufferData(GL_ARRAY_BUFFER, bytes, vertices.data(), GL_STATIC_DRAW);
     g.vertexCount = vertices.size();
+}
+
+void GlRenderer::UpdateIndices(uint32_t handle, const std::vector<uint32_t>& indices) {
+    if (!context_ || handle == 0 || handle > geometry_.size()) return;
+    Geometry& g = geometry_[handle - 1];
+    if (!g.vao) return;
+    // A held draw of this geometry must go out as it was given.
+    if (std::any_of(held_.begin(), held_.end(), [&](const HeldDraw& d) { return d.geometry == handle; }))
+        ReleaseHeld();
+    if (boundVao_ != g.vao) {
+        glBindVertexArray(g.vao);
+        ++stateChanges_;
+        boundVao_ = g.vao;
+    }
+    // The element buffer belongs to the vertex array bound above.
+    const auto bytes = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
+    if (bytes <= g.indexCapacity) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, indices.data());
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, indices.data(), GL_DYNAMIC_DRAW);
+        g.indexCapacity = bytes;
+    }
+    g.indexCount = static_cast<GLsizei>(indices.size());
 }
 
 void GlRenderer::DestroyGeometry(uint32_t handle) {
@@ -1063,7 +1094,14 @@ void GlRenderer::DrawHeld(bool foregroundDepthOnly) {
         projection_ = d.projection;
         ++fogSerial_;
         ++viewSerial_;
-        DrawNow(d.geometry, d.state);
+        if (!d.state.background || !backgroundClipped_ || d.state.clipRectCount > 0) {
+            DrawNow(d.geometry, d.state);
+            continue;
+        }
+        // The background only where the opaque draw may leave it showing.
+        DrawState3D part = d.state;
+        part.clipList = &backgroundRects_;
+        DrawNow(d.geometry, part);
     }
     fog_ = fog;
     view_ = view;
@@ -1100,7 +1138,12 @@ void GlRenderer::DrawOverBackground(uint32_t handle, const DrawState3D& s) {
     ++stateChanges_;
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     ++stateChanges_;
+    // Each extra draw call costs about as much as filling this many pixels.
+    constexpr int kPixelsPerDraw = 4096;
+    backgroundClipped_ = s.covers != nullptr;
+    if (backgroundClipped_) backgroundRects_ = UncoveredRects(*s.covers, width_, height_, kPixelsPerDraw);
     DrawHeld(false);
+    backgroundClipped_ = false;
     glDisable(GL_STENCIL_TEST);
     ++stateChanges_;
     held_.clear();
@@ -1172,6 +1215,15 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
         glBindVertexArray(g.vao);
         ++stateChanges_;
         boundVao_ = g.vao;
+    }
+    if (s.clipList) {
+        for (const auto& r : *s.clipList) {
+            if (r[2] <= 0 || r[3] <= 0) continue;
+            SetScissor(r);
+            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++glDraws_;
+        }
+        return;
     }
     if (s.clipRectCount <= 0) {
         SetScissor({0, 0, -1, -1});

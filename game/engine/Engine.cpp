@@ -20,6 +20,7 @@ Engine::Engine(BackendKind backend)
     // Clipping sprites to their visible rows only saves pixels; a backend that
     // draws none would pay for it on every sprite.
     trimBillboards = backend == BackendKind::Gl;
+    cullHidden = backend == BackendKind::Gl;
 }
 
 Engine::Engine(std::unique_ptr<Renderer> renderer)
@@ -114,6 +115,9 @@ void Engine::ShowCursor(bool show) { renderer_->ShowCursor(show); }
 void Engine::GetDesktopSize(int& w, int& h) const { renderer_->GetDesktopSize(w, h); }
 
 void Engine::Clear(int) {
+    ++frameSerial;
+    depthFloor = 1e30f;
+    terrainCover = nullptr;
     trianglesThisFrame = 0;
     meshesRenderedThisFrame = 0;
     renderer_->Clear(0, 0, 0, 1);

@@ -121,6 +121,8 @@ bool Landscape::LoadTerrain(const std::string& path, bool) {
             idx.insert(idx.end(), {a, d, b, b, d, e});
         }
     terrainGeometry_ = engine_.renderer().CreateGeometry(v, idx);
+    allIndices_ = std::move(idx);
+    culled_ = false;
     return true;
 }
 
@@ -140,6 +142,31 @@ void Landscape::AnimateWater(float du, float dv, float) {
     waterV_ = std::fmod(waterV_ + dv * 0.001f, 1.0f);
 }
 
+// Works out, for the frame's camera, which cells can show (the others are
+// left out of the draw) and what the terrain is sure to cover.
+bool Landscape::UpdateView() {
+    int w = 0, h = 0, d = 0;
+    engine_.GetVideoMode(w, h, d);
+    HeightGrid grid;
+    grid.cols = cols_;
+    grid.rows = rows_;
+    grid.originX = originX_;
+    grid.originZ = originZ_;
+    grid.cellX = cellX_;
+    grid.cellZ = cellZ_;
+    grid.heights = heights_.data();
+    view_.Update(grid, Multiply(engine_.projection, engine_.view), w, h);
+    viewFrame_ = engine_.frameSerial;
+    viewMatrix_ = engine_.view;
+    projectionMatrix_ = engine_.projection;
+    return view_.valid();
+}
+
+bool Landscape::ViewIsCurrent() const {
+    return view_.valid() && viewFrame_ == engine_.frameSerial && viewMatrix_ == engine_.view &&
+           projectionMatrix_ == engine_.projection;
+}
+
 void Landscape::Render(int, int) {
     if (!terrainGeometry_) return;
     DrawState3D s;
@@ -150,8 +177,22 @@ void Landscape::Render(int, int) {
     s.uv1ScaleV = detailRepeatZ_;
     s.blend.enabled = false;
     s.fog = engine_.fog.enabled;
+    size_t triangles = allIndices_.size() / 3;
+    if (engine_.cullHidden && UpdateView()) {
+        view_.VisibleCells(indices_);
+        engine_.renderer().UpdateIndices(terrainGeometry_, indices_);
+        culled_ = true;
+        triangles = indices_.size() / 3;
+        // The sky behind: held back until now, it need not be filled where
+        // terrain nearer than anything drawn so far (the sun) covers it.
+        if (view_.CoverNearerThan(engine_.depthFloor, skyCover_)) s.covers = &skyCover_;
+        engine_.terrainCover = &view_;
+    } else if (culled_) {
+        engine_.renderer().UpdateIndices(terrainGeometry_, allIndices_);
+        culled_ = false;
+    }
     engine_.renderer().DrawGeometry(terrainGeometry_, s);
-    engine_.trianglesThisFrame += (cols_ - 1) * (rows_ - 1) * 2;
+    engine_.trianglesThisFrame += static_cast<int>(triangles);
 }
 
 void Landscape::RenderWater(bool) {
@@ -176,6 +217,16 @@ void Landscape::RenderWater(bool) {
     s.uvOffsetV = waterV_;
     s.depthWrite = false;
     s.fog = engine_.fog.enabled;
+    // Where the terrain drawn this frame lies nearer, the water fails the
+    // depth test: it is only drawn where it can show.
+    if (engine_.cullHidden && ViewIsCurrent()) {
+        int w = 0, h = 0, d = 0;
+        engine_.GetVideoMode(w, h, d);
+        view_.PlaneRows(waterHeight_, waterRows_);
+        constexpr int kPixelsPerDraw = 4096;
+        waterRects_ = SpanRects(waterRows_, w, h, kPixelsPerDraw);
+        s.clipList = &waterRects_;
+    }
     engine_.renderer().DrawGeometry(waterGeometry_, s);
 }
 
@@ -205,6 +256,11 @@ float Landscape::GetSlopeAngle(float x1, float z1, float x2, float z2) const {
 }
 
 void Landscape::Unload() {
+    if (engine_.terrainCover == &view_) engine_.terrainCover = nullptr;
+    view_ = TerrainView{};
+    allIndices_.clear();
+    indices_.clear();
+    culled_ = false;
     if (terrainGeometry_) engine_.renderer().DestroyGeometry(terrainGeometry_);
     if (waterGeometry_) engine_.renderer().DestroyGeometry(waterGeometry_);
     terrainGeometry_ = waterGeometry_ = 0;

@@ -112,16 +112,16 @@ int main(int argc, char** argv) {
     std::printf("minute  resident MB  state  level  wall s\n");
     for (long pass = 0; pass < total && !game.Terminated(); ++pass) {
         // Enter the next level from the menu; leave it when its time is up.
-        if (game.GameState == grumlet::State::MainMenu || game.GameState == grumlet::State::GameOver ||
-            game.GameState == grumlet::State::WorldMap) {
-            game.ChosenLevel = entered++ % levels;
-            game.GameState = grumlet::State::StartChosenLevel;
+        if (game.Run.GameState == grumlet::State::MainMenu || game.Run.GameState == grumlet::State::GameOver ||
+            game.Run.GameState == grumlet::State::WorldMap) {
+            game.Progress.ChosenLevel = entered++ % levels;
+            game.Run.GameState = grumlet::State::StartChosenLevel;
             levelStart = pass;
-        } else if (pass - levelStart >= perLevel && game.GameState == grumlet::State::Playing) {
-            game.GameState = grumlet::State::QuitLevel;
+        } else if (pass - levelStart >= perLevel && game.Run.GameState == grumlet::State::Playing) {
+            game.Run.GameState = grumlet::State::QuitLevel;
         }
-        if (game.GameState == grumlet::State::LifeLost) ++deaths;
-        Steer(game.Engine->inputSnapshot(), pass);
+        if (game.Run.GameState == grumlet::State::LifeLost) ++deaths;
+        Steer(game.Run.Engine->inputSnapshot(), pass);
         game.AppIdle(done);
         if ((pass + 1) % passesPerMinute == 0) {
             last = ResidentMb();
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::printf("%6ld  %11.1f  %5d  %5d  %6.1f\n", (pass + 1) / passesPerMinute, last,
-                        game.GameState, game.LoadedLevel, wall);
+                        game.Run.GameState, game.Run.LoadedLevel, wall);
             std::fflush(stdout);
         }
     }

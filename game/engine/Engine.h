@@ -144,6 +144,8 @@ public:
     // Terrain cells, water and sky that nearer terrain is sure to hide are
     // not drawn (same pixels; see TerrainCulling.h). Off only to compare.
     bool cullHidden = true;
+    // Triangles sent to the renderer since the last Clear.
+    int TrianglesThisFrame() const { return trianglesThisFrame; }
 
     // The fog as the level set it.
     const FogParams& Fog() const { return fog; }

@@ -89,7 +89,7 @@ TEST(GlScene, FastDrawingGivesTheSamePicture) {
                 engine.renderer().SetDeferBackground(false);
                 scene.DrawFrame(t, cam[0], cam[1]);
                 ASSERT_TRUE(engine.renderer().ReadPixels(slow, w, h));
-                const int allTriangles = engine.trianglesThisFrame;
+                const int allTriangles = engine.TrianglesThisFrame();
                 engine.trimBillboards = true;
                 engine.cullHidden = true;
                 engine.renderer().SetDeferBackground(true);
@@ -98,7 +98,7 @@ TEST(GlScene, FastDrawingGivesTheSamePicture) {
                 // The terrain reaches far beyond the frame: culling must
                 // leave something out, or the comparison proves nothing.
                 if (parts & PlayScene::kTerrain) {
-                    EXPECT_LT(engine.trianglesThisFrame, allTriangles);
+                    EXPECT_LT(engine.TrianglesThisFrame(), allTriangles);
                 }
                 ASSERT_EQ(slow.size(), fast.size());
                 size_t differing = 0, first = slow.size();

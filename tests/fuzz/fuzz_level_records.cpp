@@ -28,18 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteScratch(level + "collision.obj", boxes.data(), boxes.size());
 
     if (!game.LoadLevel(0)) return 0;
-    game.GameState = grumlet::State::Playing;
-    auto& keys = game.Engine->inputSnapshot().keys;
+    game.Run.GameState = grumlet::State::Playing;
+    auto& keys = game.Run.Engine->inputSnapshot().keys;
     bool done = false;
     for (int pass = 0; pass < 6; ++pass) {
         keys[SDL_SCANCODE_RIGHT] = pass < 3;
         keys[SDL_SCANCODE_LEFT] = pass >= 3;
         keys[SDL_SCANCODE_UP] = pass == 1;
         game.AppIdle(done);
-        if (game.GameState != grumlet::State::Playing) break;
+        if (game.Run.GameState != grumlet::State::Playing) break;
     }
     keys = {};
     if (game.LevelLoaded()) game.UnLoadLevel();
-    game.GameState = grumlet::State::MainMenu;
+    game.Run.GameState = grumlet::State::MainMenu;
     return 0;
 }

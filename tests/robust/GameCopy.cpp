@@ -117,28 +117,28 @@ std::unique_ptr<grumlet::TMainForm> StartGame(const GameCopy& copy, bool gl) {
 }
 
 int PlayFirstLevel(grumlet::TMainForm& game, int passes) {
-    game.ChosenLevel = 0;
-    game.GameState = grumlet::State::StartChosenLevel;
-    game.Engine->inputSnapshot().keys[SDL_SCANCODE_RIGHT] = true;
+    game.Progress.ChosenLevel = 0;
+    game.Run.GameState = grumlet::State::StartChosenLevel;
+    game.Run.Engine->inputSnapshot().keys[SDL_SCANCODE_RIGHT] = true;
     bool done = false;
-    int afterLoad = game.GameState;
+    int afterLoad = game.Run.GameState;
     for (int i = 0; i < passes && !game.Terminated(); ++i) {
         game.AppIdle(done);
-        if (i == 0) afterLoad = game.GameState;
+        if (i == 0) afterLoad = game.Run.GameState;
     }
-    game.Engine->inputSnapshot().keys[SDL_SCANCODE_RIGHT] = false;
+    game.Run.Engine->inputSnapshot().keys[SDL_SCANCODE_RIGHT] = false;
     return afterLoad;
 }
 
 bool LogHas(const grumlet::TMainForm& game, const std::string& needle) {
-    for (const auto& line : game.Engine->LogHistory())
+    for (const auto& line : game.Run.Engine->LogHistory())
         if (line.find(needle) != std::string::npos) return true;
     return false;
 }
 
 std::string LogText(const grumlet::TMainForm& game) {
     std::string text;
-    for (const auto& line : game.Engine->LogHistory()) text += line + "\n";
+    for (const auto& line : game.Run.Engine->LogHistory()) text += line + "\n";
     return text;
 }
 

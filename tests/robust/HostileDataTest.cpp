@@ -129,8 +129,8 @@ const char* const kNumbers[][2] = {{"nan", "nan"},        {"inf", "inf"},
                                    {"negative", "-7"}};
 
 void NoSoundFromOutside(const TMainForm& game, const GameCopy&) {
-    ASSERT_TRUE(game.SoundManager);
-    for (const auto* sound : game.SoundManager->SoundTable())
+    ASSERT_TRUE(game.Run.SoundManager);
+    for (const auto* sound : game.Run.SoundManager->SoundTable())
         EXPECT_EQ(sound->Path.find("outside"), std::string::npos) << sound->Path;
 }
 
@@ -274,7 +274,7 @@ std::vector<Case> Cases() {
 
     // Names that climb out of the game folder or name an absolute path.
     auto noSlotOne = [](const TMainForm& game, const GameCopy&) {
-        EXPECT_EQ(game.Globals->GetTex("ObjTex1"), 0);
+        EXPECT_EQ(game.Run.Globals->GetTex("ObjTex1"), 0);
     };
     add("texture_list_climbs_out", [lvl](const GameCopy& g) {
             g.Replace(lvl + "textures", "../../outside/outside.dds\n" + g.Read(lvl + "textures"));
@@ -303,7 +303,7 @@ std::vector<Case> Cases() {
     add("sound_rdi_name_absolute", OutsideKey("sfx/sound.rdi", "name", ""),
         "Sound file not found: sfx//", Outcome::Plays, NoSoundFromOutside);
     auto noLogo = [](const TMainForm& game, const GameCopy&) {
-        EXPECT_EQ(game.Globals->GetTex("gameLogo"), 0);
+        EXPECT_EQ(game.Run.Globals->GetTex("gameLogo"), 0);
     };
     add("language_climbs_out", Key("config.ini", "lang", "x/../../../outside/x"),
         "texture path leaves the game folder: gfx/logo_x/../../../outside/x.dds", Outcome::Plays,
@@ -352,7 +352,7 @@ TEST_P(HostileData, GameGoesOnAndSaysWhy) {
         } else {
             PlayFirstLevel(*game, 90);
             if (c.outcome == Outcome::Plays) {
-                EXPECT_EQ(game->GameState, State::Playing) << LogText(*game);
+                EXPECT_EQ(game->Run.GameState, State::Playing) << LogText(*game);
             }
         }
         EXPECT_FALSE(game->Terminated());
@@ -361,7 +361,9 @@ TEST_P(HostileData, GameGoesOnAndSaysWhy) {
         }
         if (c.check) c.check(*game, copy);
         // The hero stays a number whatever the data said.
-        EXPECT_FALSE(std::isnan(game->PlayerX) || std::isnan(game->PlayerY));
+        if (game->World) {
+            EXPECT_FALSE(std::isnan(game->World->Hero.PlayerX) || std::isnan(game->World->Hero.PlayerY));
+        }
     }
     EXPECT_EQ(copy.OutsideListing(), outsideBefore) << "something was written outside the game folder";
 }

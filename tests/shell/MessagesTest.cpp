@@ -39,15 +39,18 @@ TEST(Messages, WindowThatCannotBeMadeIsReportedWithItsReason) {
     // A game folder of its own: the game reads config.ini beside itself.
     test::TempDir folder;
     fs::copy_file(fs::path(dist) / "grumlet", fs::path(folder.str()) / "grumlet");
-    folder.Write("config.ini", "[setup]\nres_x=20000\nres_y=600\nfull_screen=0\n");
+    folder.Write("config.ini", "[setup]\nres_x=800\nres_y=600\nfull_screen=0\n");
+    // An unusable size from the settings falls back to 800 x 600, so the
+    // window is made to fail by a GL library that cannot be loaded.
     std::string output;
     const int code =
         RunCommand("XDG_RUNTIME_DIR=" + Quoted(folder.str()) +
-                       " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
+                       " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so"
+                       " ALSOFT_DRIVERS=null " +
                        Quoted(folder.str() + "grumlet"),
                    output);
     EXPECT_EQ(code, 2) << output;
-    EXPECT_NE(output.find("The game window could not be opened: Window is too large"),
+    EXPECT_NE(output.find("The game window could not be opened: Could not load EGL library"),
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("graphical session"), std::string::npos)

@@ -184,6 +184,10 @@ sim::Probe ProbeGame(const grumlet::TMainForm& g, const std::string& gameDir) {
     p["complete"] = w && w->MissionComplete ? 1 : 0;
     p["state"] = g.Run.GameState;
     p["level"] = g.Run.LoadedLevel;
+    int enemies = 0;
+    if (w && w->Enemies)
+        for (int i = 1; i <= grumlet::kEnemySlots; ++i) enemies += w->Enemies->Slots[i].Active ? 1 : 0;
+    p["enemies"] = enemies;
     grumlet::TProfileData disk;
     std::ifstream file(gameDir + "/profiles/profile0/profile.rdf", std::ios::binary);
     const bool saved = file && file.read(reinterpret_cast<char*>(&disk), sizeof disk);

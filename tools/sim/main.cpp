@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -185,9 +186,16 @@ sim::Probe ProbeGame(const grumlet::TMainForm& g, const std::string& gameDir) {
     p["state"] = g.Run.GameState;
     p["level"] = g.Run.LoadedLevel;
     int enemies = 0;
+    double nearest = 1000;  // x of the nearest live enemy, relative to the hero
     if (w && w->Enemies)
-        for (int i = 1; i <= grumlet::kEnemySlots; ++i) enemies += w->Enemies->Slots[i].Active ? 1 : 0;
+        for (int i = 1; i <= grumlet::kEnemySlots; ++i) {
+            const auto& e = w->Enemies->Slots[i];
+            if (!e.Active) continue;
+            ++enemies;
+            if (std::abs(e.X - hero.PlayerX) < std::abs(nearest)) nearest = e.X - hero.PlayerX;
+        }
     p["enemies"] = enemies;
+    p["edx"] = nearest;
     grumlet::TProfileData disk;
     std::ifstream file(gameDir + "/profiles/profile0/profile.rdf", std::ios::binary);
     const bool saved = file && file.read(reinterpret_cast<char*>(&disk), sizeof disk);

@@ -11,7 +11,7 @@ namespace {
 
 const std::set<std::string> kVariables = {
     "x",     "y",     "vx",    "vy",       "health",     "ammo",     "lives",
-    "gifts", "enemies", "edx", "score", "state", "level",    "complete",   "dying",    "disk_level",
+    "gifts", "enemies", "edx", "lift", "score", "state", "level",    "complete",   "dying",    "disk_level",
     "disk_done", "disk_score", "disk_lives"};
 
 bool ParseCondition(const std::string& text, Condition& c) {

@@ -13,7 +13,8 @@
 //            do not hold within N passes (default 1500).
 //   COND     VAR OP NUMBER without spaces, OP one of < <= > >= = !=, VAR one of
 //            x y vx vy (the hero), health ammo lives gifts enemies (live ones)
-//            edx (x of the nearest live enemy minus the hero's, 1000: none) score state level
+//            edx (x of the nearest live enemy minus the hero's, 1000: none)
+//            lift (the riding surface of the lift nearest in x, -100: none) score state level
 //            complete (1 once the mission is complete) dying, and the saved
 //            profile 0 on disk: disk_level disk_done disk_score disk_lives
 //            (-1 while there is no profile file).

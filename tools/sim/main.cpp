@@ -196,6 +196,19 @@ sim::Probe ProbeGame(const grumlet::TMainForm& g, const std::string& gameDir) {
         }
     p["enemies"] = enemies;
     p["edx"] = nearest;
+    // The riding surface of the lift nearest to the hero in x (-100: no lift).
+    double lift = -100, liftDx = 1e9;
+    if (w)
+        for (int k = 1; k <= w->LiftCount; ++k) {
+            const grumlet::TLift& l = w->Lifts[k];
+            if (l.BoxIndex < 0) continue;
+            const auto& box = w->CollisionBoxes[static_cast<size_t>(l.BoxIndex)];
+            if (std::abs(box.X - hero.PlayerX) < liftDx) {
+                liftDx = std::abs(box.X - hero.PlayerX);
+                lift = box.Y + box.Thickness;
+            }
+        }
+    p["lift"] = lift;
     grumlet::TProfileData disk;
     std::ifstream file(gameDir + "/profiles/profile0/profile.rdf", std::ios::binary);
     const bool saved = file && file.read(reinterpret_cast<char*>(&disk), sizeof disk);

@@ -39,7 +39,9 @@ void Usage() {
                  "usage: grumlet-sim [--data DIR] [--level N] [--frames N] [--frame-ms F] "
                  "[--seed S] [--input FILE] [--until-state S] [--trace FILE] "
                  "[--video headless|gl] [--size WxH] [--screenshot PASS:FILE.png]... "
-                 "[--expect-complete]\n");
+                 "[--expect-complete]\n"
+                 "input scripts: one `PASS ACTION` a line, PASS absolute or +N; way-points\n"
+                 "`+N wait NAME COND... [within N]` (see tools/sim/Script.h)\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
@@ -308,7 +310,7 @@ int main(int argc, char** argv) {
                 ++screenshotsFailed;
         }
         const bool dying = probe["dying"] != 0;
-        if (dying && !wasDying) deaths.push_back("pass " + std::to_string(pass) + " " + Where(probe, script));
+        if (dying && !wasDying) deaths.push_back("pass " + std::to_string(pass) + ": " + Where(probe, script));
         wasDying = dying;
         if (completedAt < 0 && probe["complete"] != 0 && probe["gifts"] == 0 && !dying)
             completedAt = pass;

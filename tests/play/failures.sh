@@ -29,7 +29,7 @@ case_() {
 }
 
 # Running right without jumping ends against the first earth block (x 36).
-case_ stuck 3 "FAILED: STUCK before way-point 'over-the-block' \(script line 3\): waited from pass [0-9]+ to pass [0-9]+ for x>=40 \(is 35\.[0-9]+\); hero at x 35\.[0-9]+ .*last way-point 'running' \(line 2" \
+case_ stuck 3 "FAILED: STUCK before way-point 'over-the-block' \(stuck.input line 3\): waited from pass [0-9]+ to pass [0-9]+ for x>=40 \(is 35\.[0-9]+\); hero at x 35\.[0-9]+ .*last way-point 'running' \(stuck.input line 2" \
     "+0 down right\n+0 wait running x>=10\n+0 wait over-the-block x>=40 within 500\n" \
     --level 0 --frames 3000
 # The frames run out before the level is finished.

@@ -54,7 +54,19 @@ bool Condition::Holds(double actual) const {
 
 std::string Condition::Text() const { return var + op + Num(value); }
 
+namespace {
+bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error,
+                    int depth);
+}  // namespace
+
 bool ReadScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+    return ReadScriptFile(path, events, error, 0);
+}
+
+namespace {
+
+bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, std::string& error,
+                    int depth) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot read input script " + path;
@@ -74,6 +86,7 @@ bool ReadScript(const std::string& path, std::vector<ScriptEvent>& events, std::
         std::string when;
         if (!(ss >> when)) continue;  // blank or comment
         ScriptEvent e;
+        e.file = path.substr(path.find_last_of('/') + 1);
         e.line = lineNo;
         e.chained = when[0] == '+';
         try {
@@ -102,6 +115,23 @@ bool ReadScript(const std::string& path, std::vector<ScriptEvent>& events, std::
                 if (!ParseCondition(word, c)) return fail("bad condition " + word);
                 e.conditions.push_back(c);
             }
+        } else if (e.action == "include") {
+            // Another script's chain, played here; its path is relative to this one.
+            std::string file;
+            if (!e.chained || !(ss >> file)) return fail("include takes a +N pass and a file");
+            if (depth >= 8) return fail("includes nested too deep");
+            const auto slash = path.find_last_of('/');
+            if (file[0] != '/' && slash != std::string::npos) file = path.substr(0, slash + 1) + file;
+            std::vector<ScriptEvent> included;
+            if (!ReadScriptFile(file, included, error, depth + 1)) return false;
+            bool first = true;
+            for (auto& i : included) {
+                if (!i.chained) return fail(file + " has a line with an absolute pass");
+                if (first) i.pass += e.pass;
+                first = false;
+                events.push_back(std::move(i));
+            }
+            continue;
         } else if (e.action != "press" && e.action != "release") {
             return fail("unknown action " + e.action);
         }
@@ -109,6 +139,8 @@ bool ReadScript(const std::string& path, std::vector<ScriptEvent>& events, std::
     }
     return true;
 }
+
+}  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) {
     for (auto& e : events) {

@@ -11,6 +11,8 @@
 //            until every condition holds (read before the pass is played); the
 //            run fails, naming the way-point and where the hero is, when they
 //            do not hold within N passes (default 1500).
+//            `include FILE` (with a `+N` pass): the chain of another script,
+//            played from here; FILE is relative to the including script.
 //   COND     VAR OP NUMBER without spaces, OP one of < <= > >= = !=, VAR one of
 //            x y vx vy (the hero), health ammo lives gifts enemies (live ones)
 //            edx (x of the nearest live enemy minus the hero's, 1000: none)
@@ -35,6 +37,7 @@ struct Condition {
 };
 
 struct ScriptEvent {
+    std::string file;  // the script's name, without its folder
     int line = 0;
     bool chained = false;  // `+N` or `wait`: part of the chain
     long pass = 0;         // absolute pass, or the offset of a chained line

@@ -228,7 +228,7 @@ std::string Where(const sim::Probe& p, const sim::ScriptPlayer& script) {
                     ", " + Num(at("vy")) + "), health " + Num(at("health")) + ", GameState " +
                     Num(at("state")) + ", last way-point ";
     if (const sim::ScriptEvent* w = script.LastWaypoint())
-        s += "'" + w->name + "' (line " + std::to_string(w->line) + ", pass " +
+        s += "'" + w->name + "' (" + w->file + " line " + std::to_string(w->line) + ", pass " +
              std::to_string(script.LastWaypointPass()) + ")";
     else
         s += "none";
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> failures;
     if (script.Stuck()) {
         const sim::ScriptEvent& w = *script.StuckAt();
-        failures.push_back("STUCK before way-point '" + w.name + "' (script line " +
+        failures.push_back("STUCK before way-point '" + w.name + "' (" + w.file + " line " +
                            std::to_string(w.line) + "): waited from pass " +
                            std::to_string(script.WaitingSince()) + " to pass " + std::to_string(pass) +
                            " for " + sim::Unmet(w, probe) + "; " + Where(probe, script));

@@ -3,7 +3,9 @@
 # shares DIST's data but has its own config.ini, log and profiles), so runs
 # never write into the build's game folder and can run side by side.
 #
-#   play.sh SIM DIST SCRIPT [grumlet-sim options...]
+#   play.sh SIM DIST SCRIPT [--set KEY=VALUE]... [grumlet-sim options...]
+#
+# --set changes a key of the game folder's config.ini.
 #
 # The exit status is grumlet-sim's: 0 when every way-point was reached (and,
 # with --expect-complete, the level was finished without a death), 3 with a
@@ -26,6 +28,12 @@ for entry in "$dist"/*/; do
     ln -s "${entry%/}" "$game/$name"
 done
 cp "$dist/config.ini" "$game/config.ini"
+while [[ "${1:-}" == --set ]]; do
+    key=${2%%=*}
+    sed -i "/^$key=/d" "$game/config.ini"
+    echo "$2" >> "$game/config.ini"
+    shift 2
+done
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 "$sim" --data "$game" --input "$script" "$@"

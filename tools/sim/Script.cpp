@@ -132,6 +132,8 @@ bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, s
                 events.push_back(std::move(i));
             }
             continue;
+        } else if (e.action == "end") {
+            if (!e.chained) return fail("end takes a +N pass");
         } else if (e.action != "press" && e.action != "release") {
             return fail("unknown action " + e.action);
         }

@@ -11,6 +11,7 @@
 //            until every condition holds (read before the pass is played); the
 //            run fails, naming the way-point and where the hero is, when they
 //            do not hold within N passes (default 1500).
+//            `end` (with a `+N` pass): the run ends here, before --frames.
 //            `include FILE` (with a `+N` pass): the chain of another script,
 //            played from here; FILE is relative to the including script.
 //   COND     VAR OP NUMBER without spaces, OP one of < <= > >= = !=, VAR one of

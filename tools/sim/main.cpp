@@ -296,9 +296,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> deaths;
     bool wasDying = false;
     for (; pass < opt.frames && !game.Terminated(); ++pass) {
-        for (const sim::ScriptEvent* e : script.Due(pass, probe))
+        bool scriptEnds = false;
+        for (const sim::ScriptEvent* e : script.Due(pass, probe)) {
+            if (e->action == "end") scriptEnds = true;
             ApplyEvent(game.Run.Engine->inputSnapshot(), *e);
-        if (script.Stuck()) break;
+        }
+        if (script.Stuck() || scriptEnds) break;
         game.AppIdle(done);
         probe = ProbeGame(game, opt.data);
         if (trace.is_open()) trace << TraceLine(pass, game) << '\n';

@@ -167,7 +167,6 @@ std::string TraceLine(long pass, const grumlet::TMainForm& g) {
     return o.str();
 }
 
-
 // The values script way-points test, read after a pass.
 sim::Probe ProbeGame(const grumlet::TMainForm& g, const std::string& gameDir) {
     const grumlet::THero noHero{};

@@ -2,10 +2,12 @@
 // fixed seed and scripted input, on the headless or offscreen GL engine. It
 // writes a JSON trace per pass, PNG screenshots of chosen passes, and one JSON
 // summary line at the end.
+#include "Script.h"
 #include "shell/MainForm.h"
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,13 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct ScriptEvent {
-    long pass = 0;
-    std::string action;
-    std::string key;
-    int a = 0, b = 0;
-};
 
 struct Options {
     std::string data;
@@ -36,13 +31,17 @@ struct Options {
     std::string video = "headless";
     int width = 800, height = 600;
     std::map<long, std::string> screenshots;
+    bool expectComplete = false;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: grumlet-sim [--data DIR] [--level N] [--frames N] [--frame-ms F] "
                  "[--seed S] [--input FILE] [--until-state S] [--trace FILE] "
-                 "[--video headless|gl] [--size WxH] [--screenshot PASS:FILE.png]...\n");
+                 "[--video headless|gl] [--size WxH] [--screenshot PASS:FILE.png]... "
+                 "[--expect-complete]\n"
+                 "input scripts: one `PASS ACTION` a line, PASS absolute or +N; way-points\n"
+                 "`+N wait NAME COND... [within N]` (see tools/sim/Script.h)\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
@@ -56,6 +55,10 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
         if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
+        }
+        if (arg == "--expect-complete") {
+            o.expectComplete = true;
+            continue;
         }
         if (!(v = value())) {
             error = "missing value for " + arg;
@@ -102,42 +105,6 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-bool ReadScript(const std::string& path, std::multimap<long, ScriptEvent>& events,
-                std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read input script " + path;
-        return false;
-    }
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream ss(line);
-        ScriptEvent e;
-        if (!(ss >> e.pass)) continue;  // blank or comment
-        if (!(ss >> e.action)) {
-            error = path + ":" + std::to_string(lineNo) + ": missing action";
-            return false;
-        }
-        if (e.action == "down" || e.action == "up") {
-            ss >> e.key;
-        } else if (e.action == "mouse" || e.action == "move") {
-            if (!(ss >> e.a >> e.b)) {
-                error = path + ":" + std::to_string(lineNo) + ": expected two numbers";
-                return false;
-            }
-        } else if (e.action != "press" && e.action != "release") {
-            error = path + ":" + std::to_string(lineNo) + ": unknown action " + e.action;
-            return false;
-        }
-        events.emplace(e.pass, e);
-    }
-    return true;
-}
-
 int ScancodeFor(const std::string& key) {
     static const std::map<std::string, int> keys = {
         {"esc", SDL_SCANCODE_ESCAPE}, {"z", SDL_SCANCODE_Z},         {"x", SDL_SCANCODE_X},
@@ -147,7 +114,7 @@ int ScancodeFor(const std::string& key) {
     return it == keys.end() ? -1 : it->second;
 }
 
-void ApplyEvent(tv::InputSnapshot& in, const ScriptEvent& e) {
+void ApplyEvent(tv::InputSnapshot& in, const sim::ScriptEvent& e) {
     if (e.action == "down" || e.action == "up") {
         const int sc = ScancodeFor(e.key);
         if (sc >= 0) in.keys[static_cast<size_t>(sc)] = e.action == "down";
@@ -200,6 +167,73 @@ std::string TraceLine(long pass, const grumlet::TMainForm& g) {
     return o.str();
 }
 
+// The values script way-points test, read after a pass.
+sim::Probe ProbeGame(const grumlet::TMainForm& g, const std::string& gameDir) {
+    const grumlet::THero noHero{};
+    const grumlet::LevelWorld* w = g.World.get();
+    const grumlet::THero& hero = w ? w->Hero : noHero;
+    sim::Probe p;
+    p["x"] = hero.PlayerX;
+    p["y"] = hero.PlayerY;
+    p["vx"] = hero.PlayerSpeedX;
+    p["vy"] = hero.PlayerSpeedY;
+    p["health"] = hero.PlayerHealth;
+    p["ammo"] = hero.PlayerAmmo;
+    p["dying"] = hero.PlayerDying ? 1 : 0;
+    p["lives"] = g.Progress.PlayerLives;
+    p["score"] = g.Progress.ProfileData.Score;
+    p["gifts"] = w ? w->GiftsLeft : 0;
+    p["complete"] = w && w->MissionComplete ? 1 : 0;
+    p["state"] = g.Run.GameState;
+    p["level"] = g.Run.LoadedLevel;
+    int enemies = 0;
+    double nearest = 1000;  // x of the nearest live enemy, relative to the hero
+    if (w && w->Enemies)
+        for (int i = 1; i <= grumlet::kEnemySlots; ++i) {
+            const auto& e = w->Enemies->Slots[i];
+            if (!e.Active) continue;
+            ++enemies;
+            if (std::abs(e.X - hero.PlayerX) < std::abs(nearest)) nearest = e.X - hero.PlayerX;
+        }
+    p["enemies"] = enemies;
+    p["edx"] = nearest;
+    // The riding surface of the lift nearest to the hero in x (-100: no lift).
+    double lift = -100, liftDx = 1e9;
+    if (w)
+        for (int k = 1; k <= w->LiftCount; ++k) {
+            const grumlet::TLift& l = w->Lifts[k];
+            if (l.BoxIndex < 0) continue;
+            const auto& box = w->CollisionBoxes[static_cast<size_t>(l.BoxIndex)];
+            if (std::abs(box.X - hero.PlayerX) < liftDx) {
+                liftDx = std::abs(box.X - hero.PlayerX);
+                lift = box.Y + box.Thickness;
+            }
+        }
+    p["lift"] = lift;
+    grumlet::TProfileData disk;
+    std::ifstream file(gameDir + "/profiles/profile0/profile.rdf", std::ios::binary);
+    const bool saved = file && file.read(reinterpret_cast<char*>(&disk), sizeof disk);
+    p["disk_level"] = saved ? disk.CurrentLevel : -1;
+    p["disk_done"] = saved ? disk.LevelsCompleted : -1;
+    p["disk_score"] = saved ? disk.Score : -1;
+    p["disk_lives"] = saved ? disk.SavedLives : -1;
+    return p;
+}
+
+// Where the hero is and which way-point the script passed last.
+std::string Where(const sim::Probe& p, const sim::ScriptPlayer& script) {
+    auto at = [&](const char* k) { return p.count(k) ? p.at(k) : 0.0; };
+    std::string s = "hero at x " + Num(at("x")) + " y " + Num(at("y")) + " (speed " + Num(at("vx")) +
+                    ", " + Num(at("vy")) + "), health " + Num(at("health")) + ", GameState " +
+                    Num(at("state")) + ", last way-point ";
+    if (const sim::ScriptEvent* w = script.LastWaypoint())
+        s += "'" + w->name + "' (" + w->file + " line " + std::to_string(w->line) + ", pass " +
+             std::to_string(script.LastWaypointPass()) + ")";
+    else
+        s += "none";
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,11 +244,12 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    std::multimap<long, ScriptEvent> script;
-    if (!opt.input.empty() && !ReadScript(opt.input, script, error)) {
+    std::vector<sim::ScriptEvent> events;
+    if (!opt.input.empty() && !sim::ReadScript(opt.input, events, error)) {
         std::fprintf(stderr, "grumlet-sim: %s\n", error.c_str());
         return 2;
     }
+    sim::ScriptPlayer script(std::move(events));
     if (opt.video == "gl" && !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
@@ -255,11 +290,19 @@ int main(int argc, char** argv) {
     int screenshotsWritten = 0, screenshotsFailed = 0;
     bool reachedState = false;
     bool done = false;
+    sim::Probe probe = ProbeGame(game, opt.data);
+    long completedAt = -1;
+    std::vector<std::string> deaths;
+    bool wasDying = false;
     for (; pass < opt.frames && !game.Terminated(); ++pass) {
-        auto range = script.equal_range(pass);
-        for (auto it = range.first; it != range.second; ++it)
-            ApplyEvent(game.Run.Engine->inputSnapshot(), it->second);
+        bool scriptEnds = false;
+        for (const sim::ScriptEvent* e : script.Due(pass, probe)) {
+            if (e->action == "end") scriptEnds = true;
+            ApplyEvent(game.Run.Engine->inputSnapshot(), *e);
+        }
+        if (script.Stuck() || scriptEnds) break;
         game.AppIdle(done);
+        probe = ProbeGame(game, opt.data);
         if (trace.is_open()) trace << TraceLine(pass, game) << '\n';
         auto shot = opt.screenshots.find(pass);
         if (shot != opt.screenshots.end()) {
@@ -268,17 +311,50 @@ int main(int argc, char** argv) {
             else
                 ++screenshotsFailed;
         }
+        const bool dying = probe["dying"] != 0;
+        if (dying && !wasDying) deaths.push_back("pass " + std::to_string(pass) + ": " + Where(probe, script));
+        wasDying = dying;
+        if (completedAt < 0 && probe["complete"] != 0 && probe["gifts"] == 0 && !dying)
+            completedAt = pass;
         if (!opt.untilState.empty() && std::to_string(game.Run.GameState) == opt.untilState) {
             reachedState = true;
             ++pass;
             break;
         }
+        // A finished level with nothing left to play: the mission-end screen
+        // has run its course once the game leaves play.
+        if (opt.expectComplete && completedAt >= 0 && script.ChainDone() &&
+            game.Run.GameState != grumlet::State::Playing) {
+            ++pass;
+            break;
+        }
     }
+
+    // Why a scripted play failed, loud enough to find in a CI log.
+    std::vector<std::string> failures;
+    if (script.Stuck()) {
+        const sim::ScriptEvent& w = *script.StuckAt();
+        failures.push_back("STUCK before way-point '" + w.name + "' (" + w.file + " line " +
+                           std::to_string(w.line) + "): waited from pass " +
+                           std::to_string(script.WaitingSince()) + " to pass " + std::to_string(pass) +
+                           " for " + sim::Unmet(w, probe) + "; " + Where(probe, script));
+    } else if (!script.ChainDone()) {
+        failures.push_back("the run ended at pass " + std::to_string(pass) +
+                           " before the script's way-points were all reached; " + Where(probe, script));
+    }
+    if (opt.expectComplete) {
+        for (const auto& d : deaths) failures.push_back("the hero died at " + d);
+        if (completedAt < 0)
+            failures.push_back("LEVEL NOT FINISHED at pass " + std::to_string(pass) + ": GiftsLeft " +
+                               Num(probe["gifts"]) + ", MissionComplete " +
+                               (probe["complete"] != 0 ? "true" : "false") + "; " + Where(probe, script));
+    }
+    for (const auto& f : failures) std::fprintf(stderr, "grumlet-sim: FAILED: %s\n", f.c_str());
 
     std::ostringstream summary;
     const grumlet::THero noHero{};
     const grumlet::THero& hero = game.World ? game.World->Hero : noHero;
-    summary << "{\"ok\":" << (screenshotsFailed == 0 ? "true" : "false") << ",\"passes\":" << pass
+    summary << "{\"ok\":" << (screenshotsFailed == 0 && failures.empty() ? "true" : "false") << ",\"passes\":" << pass
             << ",\"GameState\":" << game.Run.GameState << ",\"terminated\":"
             << (game.Terminated() ? "true" : "false");
     if (!opt.untilState.empty())
@@ -286,7 +362,12 @@ int main(int argc, char** argv) {
     summary << ",\"PlayerX\":" << Num(hero.PlayerX) << ",\"PlayerY\":" << Num(hero.PlayerY)
             << ",\"Score\":" << game.Progress.ProfileData.Score
             << ",\"GiftsLeft\":" << (game.World ? game.World->GiftsLeft : 0)
-            << ",\"screenshots\":" << screenshotsWritten << "}";
+            << ",\"screenshots\":" << screenshotsWritten;
+    if (opt.expectComplete || script.LastWaypoint())
+        summary << ",\"completedAt\":" << completedAt << ",\"deaths\":" << deaths.size()
+                << ",\"waypoint\":\"" << (script.LastWaypoint() ? script.LastWaypoint()->name : "")
+                << "\",\"failures\":" << failures.size();
+    summary << "}";
     game.FormDestroy();
     std::cout << summary.str() << std::endl;
     if (screenshotsFailed > 0) {
@@ -294,5 +375,5 @@ int main(int argc, char** argv) {
                      screenshotsFailed);
         return 1;
     }
-    return 0;
+    return failures.empty() ? 0 : 3;
 }

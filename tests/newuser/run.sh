@@ -4,7 +4,7 @@
 #   the intro is clicked away -> the main menu starts a new game with the
 #   mouse -> the two story pictures are clicked away -> the world map starts
 #   level 0 -> the hero runs and jumps on the keyboard -> Escape pauses and the
-#   pause menu resumes -> closing the window through the window manager ends
+#   pause menu resumes, the hero runs back -> closing the window through the window manager ends
 #   the game -> closing the launcher ends it too; no process is left and both
 #   single-instance locks are free.
 #
@@ -99,11 +99,12 @@ brightness() { convert "$OUT/$1.png" -colorspace Gray -format "%[fx:mean]" info:
 # Share of pixels (0..1) that differ clearly between two screenshots, within
 # the band of the screen given as a geometry (WxH+X+Y).
 changed() {
-    local a="$OUT/$1.png" b="$OUT/$2.png" band="$3" n total
-    n=$(compare -fuzz 12% -metric AE <(convert "$a" -crop "$band" +repage png:-) \
-                                   <(convert "$b" -crop "$band" +repage png:-) null: 2>&1 || true)
+    local band="$3" n total
+    convert "$OUT/$1.png" -crop "$band" +repage "$WORK/band-a.png"
+    convert "$OUT/$2.png" -crop "$band" +repage "$WORK/band-b.png"
+    n=$(compare -fuzz 12% -metric AE "$WORK/band-a.png" "$WORK/band-b.png" null: 2>&1 || true)
     n=${n%% *}
-    total=$(convert "$a" -crop "$band" +repage -format "%[fx:w*h]" info:)
+    total=$(convert "$WORK/band-a.png" -format "%[fx:w*h]" info:)
     awk -v n="$n" -v t="$total" 'BEGIN { printf "%.4f", n / t }'
 }
 
@@ -212,9 +213,12 @@ pause_for 3
 shot 02-intro
 at_least "$(brightness 02-intro)" 0.01 || fail "the intro shows a black screen"
 click_at "$(gx 0.5)" "$(gy 0.5)"           # skip the intro
-pause_for 3
+# The logos are dark on black; the menu is a bright picture.
+wait_for 30 "a click did not skip the intro" \
+    bash -c "import -window root '$WORK/probe.png' &&
+             [ \$(convert '$WORK/probe.png' -colorspace Gray -format '%[fx:mean>0.3]' info:) = 1 ]"
+pause_for 1
 shot 03-main-menu
-at_least "$(brightness 03-main-menu)" 0.05 || fail "the main menu is black"
 
 click_at "$(gx "$(awk 'BEGIN { print 1 / 1.18 }')")" "$(gy "$(awk 'BEGIN { print 1 / 1.2 }')")"
 wait_for 30 "the main menu's first item did not start a new game" \
@@ -225,7 +229,9 @@ click_at "$(gx 0.5)" "$(gy 0.5)"
 wait_for 30 "a click did not end the first story picture" log_has "laduje splash z splash/intro3_"
 pause_for 2
 click_at "$(gx 0.5)" "$(gy 0.5)"
-pause_for 3
+wait_for 30 "a click did not end the second story picture" \
+    bash -c "[ \$(grep -acF 'SPLASH :: Unloaded' '$GAME/debug.log') -ge 2 ]"
+pause_for 2
 shot 05-world-map
 at_least "$(brightness 05-world-map)" 0.05 || fail "the world map is black"
 click_at "$(gx 0.9)" "$(gy "$(awk 'BEGIN { print 1 - 1 / 6 }')")"
@@ -233,7 +239,23 @@ wait_for 90 "the world map's choose button did not load level 0" \
     log_has "Koniec ładowania :0"
 
 # --- Play with the keyboard ----------------------------------------------------
-pause_for 4
+# The level fades in with its name; wait until the picture holds still.
+wait_steady() {
+    local deadline prev now
+    deadline=$((SECONDS + $(awk -v s="$1" -v k="$SCALE" 'BEGIN { printf "%d", s * k }')))
+    shot steady
+    prev=$(brightness steady)
+    while :; do
+        sleep 1
+        shot steady
+        now=$(brightness steady)
+        awk -v a="$prev" -v b="$now" 'BEGIN { d = a - b; exit !(d < 0.003 && d > -0.003) }' && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "the level did not fade in ($2)"
+        prev=$now
+    done
+    rm -f "$OUT/steady.png"
+}
+wait_steady 60 "level 0"
 # Middle band of the screen: trees and ground, no HUD, sky or water.
 BAND="${GW}x$((GH * 3 / 10))+0+$((GH / 4))"
 shot 06-play
@@ -243,9 +265,10 @@ xdotool keydown Right
 pause_for 2.5
 shot 07-running
 xdotool keyup Right
-tap Up
-sleep 0.3
+xdotool keydown Up
+sleep 0.15
 shot 08-jump
+xdotool keyup Up
 IDLE=$(changed 06-play 06-play-idle "$BAND")
 RUN=$(changed 06-play-idle 07-running "$BAND")
 say "screen change while standing $IDLE, while running $RUN"
@@ -268,20 +291,24 @@ at_least 0.01 "$STILL" || fail "the paused screen still moves ($STILL)"
 click_at "$(gx 0.5)" "$(gy 0.5)"           # first item: back to the game
 pause_for 3
 shot 10-resumed
-pause_for 1
-shot 10-resumed-later
-MOVING=$(changed 10-resumed 10-resumed-later "${GW}x$((GH / 5))+0+$((GH * 4 / 5))")
+xdotool keydown Left
+pause_for 2
+shot 11-running-back
+xdotool keyup Left
 BACK=$(changed 09-pause 10-resumed "$BAND")
-say "resume: change from the pause screen $BACK, water moving $MOVING"
+MOVING=$(changed 10-resumed 11-running-back "$BAND")
+say "resume: change from the pause screen $BACK, running left after it $MOVING"
 at_least "$BACK" 0.15 || fail "the pause menu's first item did not return to the game"
-at_least "$MOVING" 0.001 || fail "the game stands still after resuming"
+at_least "$MOVING" 0.15 || fail "the hero does not run after resuming (screen change $MOVING)"
 
 # --- Closing -------------------------------------------------------------------
 say "closing the game window through the window manager"
+CLOSED_AT=$SECONDS
 wmctrl -i -c "$GAME_WIN"
 wait_for 30 "the game did not end after its window was closed" \
     bash -c "! kill -0 $GAME_PID"
 GAME_PID=""
+say "the game ended $((SECONDS - CLOSED_AT)) s after its window was closed"
 lock_free VelmoraGame_Mutex_Name || fail "the game's single-instance lock is still held"
 if grep -aqE 'X Error|Segmentation|Aborted|core dumped|terminate called' "$OUT/launcher.log"; then
     fail "the game reported a crash: $(grep -aE 'X Error|Segmentation|Aborted|terminate' "$OUT/launcher.log" | head -n3)"

@@ -161,7 +161,7 @@ grep -q '^log=1' "$GAME/config.ini" || fail "config.ini has no log key to switch
 export XDG_RUNTIME_DIR="$WORK/run"      # private single-instance locks
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export ALSOFT_DRIVERS=null               # real sound code, no sound card needed
-unset SDL_VIDEODRIVER QT_QPA_PLATFORM WAYLAND_DISPLAY SDL_AUDIODRIVER
+unset SDL_VIDEODRIVER QT_QPA_PLATFORM WAYLAND_DISPLAY SDL_AUDIODRIVER XAUTHORITY
 exec </dev/null
 
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$WORK/display" \

@@ -1,46 +1,66 @@
-// The real play frame of a shipped level against an empty clear + present
-// frame on the same engine, through the GL backend at 1280 x 1024
-// (SDL_VIDEODRIVER=offscreen works without a display).
+// The real play frame of the shipped levels, in figures that do not move
+// with the machine's load, and timed against one full-screen textured quad
+// drawn by the same engine in the same run.
 //
 // The game object runs as grumlet-sim runs it (fixed clock, fixed seed,
-// scripted input): it enters the level, then the hero walks right while the
-// main loop passes are timed one by one, wall clock, each finished with
-// glFinish so that the whole cost of its frame is counted. Blocks of empty
-// frames are timed between blocks of passes so that both see the same machine
-// load. The play frame should cost at most three empty frames.
+// scripted input, offscreen GL works without a display): it enters a level,
+// then the hero walks right while every main-loop pass is measured:
+//   - fragment-shader invocations and samples passed, per screen pixel
+//     (GL pipeline-statistics and occlusion queries around the whole pass,
+//     the present included; "n/a" where the driver has no such query);
+//   - draw requests of the game, draw calls reaching the driver and GL state
+//     changes;
+//   - the main thread's CPU time (game, driver set-up; not the rasteriser's
+//     threads) and the wall time, each pass finished with glFinish.
+// Between blocks of passes the same engine draws "one-layer" frames (clear,
+// one opaque textured quad over the whole screen, present), so that the
+// ratio of the two times compares frames that saw the same machine load.
+// The counts are the same in every run; the times are not.
 //
-//   SDL_VIDEODRIVER=offscreen build/bench/bench_game_frame [--data DIR] [--level N]
-//       [--passes N] [--warmup N] [--size WxH] [--screenshot PASS:FILE.png] [--compare]
-//       [--plain]
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_game_frame
+//       [--data DIR] [--level N]... [--size WxH]... [--passes N] [--warmup N]
+//       [--screenshot PASS:FILE.png] [--compare] [--plain] [--no-cull] [--smoke] [--memory]
 //
-// --compare draws every other pass without the engine's picture-preserving
-// shortcuts (sprites clipped to their visible part, the sky drawn late) and
-// reports those passes separately; --plain draws every pass without them (to
-// take the screenshot to compare with).
+// Without --level / --size it measures levels 0 and 1 at 800x600 and
+// 1280x1024. --compare draws every other pass without the engine's
+// picture-preserving shortcuts and reports those apart; --plain draws every
+// pass without them (the screenshot to compare with); --no-cull keeps every
+// shortcut but the hidden-terrain culling. --smoke is a quick
+// run of every configuration for CI (few passes, nothing judged). --memory
+// lists where the resident memory goes (by mapping) at the end of each run.
 #include "shell/MainForm.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+struct Size {
+    int width, height;
+};
+
 struct Options {
     std::string data = GRUMLET_BENCH_DIST;
-    int level = 0;
-    int passes = 400;
+    std::vector<int> levels;
+    std::vector<Size> sizes;
+    int passes = 200;
     int warmup = 30;
-    int width = 1280, height = 1024;
     bool compare = false;
     bool plain = false;
     int shotPass = -1;
     std::string shotFile;
+    bool memory = false;
+    bool cull = true;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -50,19 +70,35 @@ bool Parse(int argc, char** argv, Options& o) {
             (a == "--compare" ? o.compare : o.plain) = true;
             continue;
         }
+        if (a == "--memory") {
+            o.memory = true;
+            continue;
+        }
+        if (a == "--no-cull") {
+            o.cull = false;
+            continue;
+        }
+        if (a == "--smoke") {
+            o.passes = 6;
+            o.warmup = 2;
+            continue;
+        }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!v) return false;
         ++i;
         if (a == "--data") {
             o.data = v;
         } else if (a == "--level") {
-            o.level = std::atoi(v);
+            o.levels.push_back(std::atoi(v));
         } else if (a == "--passes") {
             o.passes = std::max(1, std::atoi(v));
         } else if (a == "--warmup") {
             o.warmup = std::max(0, std::atoi(v));
         } else if (a == "--size") {
-            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) return false;
+            Size s{};
+            if (std::sscanf(v, "%dx%d", &s.width, &s.height) != 2 || s.width < 1 || s.height < 1)
+                return false;
+            o.sizes.push_back(s);
         } else if (a == "--screenshot") {
             const std::string s = v;
             const auto colon = s.find(':');
@@ -73,6 +109,8 @@ bool Parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
+    if (o.levels.empty()) o.levels = {0, 1};
+    if (o.sizes.empty()) o.sizes = {{800, 600}, {1280, 1024}};
     return true;
 }
 
@@ -88,6 +126,15 @@ double ThreadCpuMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+// CPU time of the whole process, every thread (the rasteriser's included):
+// what a frame costs the machine, much less moved by other programs than
+// the wall clock.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -100,17 +147,103 @@ double Mean(const std::vector<double>& v) {
     return v.empty() ? 0 : sum / static_cast<double>(v.size());
 }
 
-}  // namespace
+double ResidentMB() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
 
-int main(int argc, char** argv) {
-    Options opt;
-    if (!Parse(argc, argv, opt)) {
-        std::fprintf(stderr,
-                     "usage: bench_game_frame [--data DIR] [--level N] [--passes N] [--warmup N] "
-                     "[--size WxH] [--screenshot PASS:FILE.png] [--compare] [--plain]\n");
-        return 2;
+// Resident memory by mapping (/proc/self/smaps): the heap, anonymous
+// mappings (large allocations), each library; largest first.
+std::vector<std::pair<std::string, double>> MemoryByMapping() {
+    std::vector<std::pair<std::string, double>> sums;
+    std::ifstream in("/proc/self/smaps");
+    std::string line, name = "[anon]";
+    while (std::getline(in, line)) {
+        const auto colon = line.find(':');
+        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                            line.find('-') < line.find(' ') && (colon == std::string::npos ||
+                                                                  colon > line.find(' '));
+        if (header) {
+            const auto path = line.find('/'), bracket = line.find('[');
+            name = path != std::string::npos      ? line.substr(path)
+                   : bracket != std::string::npos ? line.substr(bracket)
+                                                  : "[anon]";
+        } else if (line.rfind("Rss:", 0) == 0) {
+            const double mb = std::atof(line.c_str() + 4) / 1024.0;
+            auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& p) { return p.first == name; });
+            if (it == sums.end())
+                sums.push_back({name, mb});
+            else
+                it->second += mb;
+        }
+    }
+    std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return sums;
+}
+
+// The two GL queries that count what the rasteriser did, around one pass.
+class PixelQueries {
+public:
+    PixelQueries() {
+        hasStats_ = epoxy_gl_version() >= 46 ||
+                    epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+        glGenQueries(2, ids_);
+    }
+    ~PixelQueries() { glDeleteQueries(2, ids_); }
+    bool hasStats() const { return hasStats_; }
+    void Begin() {
+        if (hasStats_) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, ids_[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, ids_[1]);
+    }
+    // Fragment-shader invocations (0 without the query) and samples passed.
+    void End(double& invocations, double& samples) {
+        if (hasStats_) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 a = 0, b = 0;
+        if (hasStats_) glGetQueryObjectui64v(ids_[0], GL_QUERY_RESULT, &a);
+        glGetQueryObjectui64v(ids_[1], GL_QUERY_RESULT, &b);
+        invocations = static_cast<double>(a);
+        samples = static_cast<double>(b);
     }
 
+private:
+    GLuint ids_[2] = {0, 0};
+    bool hasStats_ = false;
+};
+
+struct Figures {
+    std::vector<double> frameMs, frameCpuMs, cpuMs, invocations, samples, draws, glDraws, stateChanges;
+};
+
+struct Result {
+    int level = 0;
+    Size size{};
+    bool ok = false;
+    bool hasStats = false;
+    Figures play, plain;
+    std::vector<double> oneLayerMs, oneLayerCpuMs, emptyMs;
+    double oneLayerInvocations = 0;
+    double residentMB = 0;
+    std::vector<std::pair<std::string, double>> memory;
+};
+
+// Clear, one opaque textured quad over the whole frame, present.
+void OneLayerFrame(tv::Engine& engine, uint32_t texture, int w, int h) {
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const tv::Vertex2D v[6] = {{0, 0, 0, 0, 1, 1, 1, 1},   {fw, 0, 1, 0, 1, 1, 1, 1},
+                               {fw, fh, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1},
+                               {fw, fh, 1, 1, 1, 1, 1, 1}, {0, fh, 0, 1, 1, 1, 1, 1}};
+    engine.Clear(0);
+    engine.renderer().Draw2D(v, 6, texture, tv::BlendState{false, 5, 6});
+    engine.RenderToScreen();
+}
+
+Result Run(const Options& opt, int level, Size size) {
+    Result r;
+    r.level = level;
+    r.size = size;
     grumlet::GameOptions go;
     go.backend = tv::BackendKind::Gl;
     go.gameDir = opt.data;
@@ -118,78 +251,145 @@ int main(int argc, char** argv) {
     go.fixedSeed = true;
     go.interactiveDialogs = false;
     go.scriptedInput = true;
-    go.forceWidth = opt.width;
-    go.forceHeight = opt.height;
+    go.forceWidth = size.width;
+    go.forceHeight = size.height;
     go.forceWindowed = true;
     grumlet::TMainForm game(go);
     if (!game.FormCreate()) {
         std::fprintf(stderr, "bench_game_frame: the display could not be opened\n");
-        return 1;
+        return r;
     }
-
     // Enter the level as the autorun file does and wait until it plays.
-    game.Progress.ChosenLevel = opt.level;
+    game.Progress.ChosenLevel = level;
     game.Run.GameState = grumlet::State::StartChosenLevel;
     bool done = false;
     for (int i = 0; i < 50 && game.Run.GameState != grumlet::State::Playing && !game.Terminated(); ++i)
         game.AppIdle(done);
     if (game.Run.GameState != grumlet::State::Playing) {
-        std::fprintf(stderr, "bench_game_frame: level %d did not start (state %d)\n", opt.level,
+        std::fprintf(stderr, "bench_game_frame: level %d did not start (state %d)\n", level,
                      game.Run.GameState);
-        return 1;
+        game.FormDestroy();
+        return r;
     }
+    tv::Engine& engine = *game.Run.Engine;
+    int w = 0, h = 0, depth = 0;
+    engine.GetVideoMode(w, h, depth);
+    const double pixels = static_cast<double>(w) * h;
+    // The one-layer frame shows the level's sky picture (opaque).
+    const uint32_t layerTexture = engine.RendererTexture(game.Run.Globals->GetTex("Skybox"));
 
     // The hero walks right for the whole run.
-    const int right = tv::SdlScancodeFor(tv::Key::Right);
-    tv::Engine& engine = *game.Run.Engine;
-    engine.inputSnapshot().keys[static_cast<size_t>(right)] = true;
-
+    engine.inputSnapshot().keys[static_cast<size_t>(tv::SdlScancodeFor(tv::Key::Right))] = true;
     for (int i = 0; i < opt.warmup; ++i) game.AppIdle(done);
     glFinish();
 
-    std::vector<double> play, plain, empty, cpu;
-    constexpr int kBlock = 25, kEmptyPerBlock = 8;
+    auto queriesOwner = std::make_unique<PixelQueries>();   // gone before the context
+    PixelQueries& queries = *queriesOwner;
+    r.hasStats = queries.hasStats();
+    constexpr int kBlock = 25, kLayersPerBlock = 6, kEmptyPerBlock = 2;
     for (int pass = 0; pass < opt.passes && !game.Terminated(); ++pass) {
         if (pass % kBlock == 0) {
+            for (int k = 0; k < kLayersPerBlock; ++k) {
+                double inv = 0, smp = 0;
+                const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = ProcessCpuMs();
+                queries.Begin();
+                OneLayerFrame(engine, layerTexture, w, h);
+                queries.End(inv, smp);
+                glFinish();
+                r.oneLayerMs.push_back(Ms(start));
+                r.oneLayerCpuMs.push_back(ProcessCpuMs() - cpuStart);
+                r.oneLayerInvocations = inv / pixels;
+            }
             for (int k = 0; k < kEmptyPerBlock; ++k) {
                 const auto start = std::chrono::steady_clock::now();
                 engine.Clear(0);
                 engine.RenderToScreen();
                 glFinish();
-                empty.push_back(Ms(start));
+                r.emptyMs.push_back(Ms(start));
             }
         }
         const bool shortcuts = !opt.plain && (!opt.compare || pass % 2 == 0);
         engine.trimBillboards = shortcuts;
         engine.renderer().SetDeferBackground(shortcuts);
+        engine.cullHidden = shortcuts && opt.cull;
+        Figures& f = shortcuts ? r.play : r.plain;
+        double inv = 0, smp = 0;
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ThreadCpuMs();
+        const double cpuStart = ThreadCpuMs(), processStart = ProcessCpuMs();
+        queries.Begin();
         game.AppIdle(done);
+        queries.End(inv, smp);
+        f.cpuMs.push_back(ThreadCpuMs() - cpuStart);
         glFinish();
-        (shortcuts ? play : plain).push_back(Ms(start));
-        if (shortcuts) cpu.push_back(ThreadCpuMs() - cpuStart);
+        f.frameMs.push_back(Ms(start));
+        f.frameCpuMs.push_back(ProcessCpuMs() - processStart);
+        f.invocations.push_back(inv / pixels);
+        f.samples.push_back(smp / pixels);
+        const tv::FrameCounters c = engine.renderer().Counters();
+        f.draws.push_back(c.draws);
+        f.glDraws.push_back(c.glDraws);
+        f.stateChanges.push_back(c.stateChanges);
         if (pass == opt.shotPass && !engine.SaveScreenshot(opt.shotFile))
             std::fprintf(stderr, "bench_game_frame: screenshot %s failed\n", opt.shotFile.c_str());
     }
-
-    const double playMean = Mean(play), emptyMean = Mean(empty);
-    const double playMedian = Median(play), emptyMedian = Median(empty);
-    std::printf("level %d at %dx%d, %zu passes (state %d, hero x %.2f)\n", opt.level, opt.width,
-                opt.height, play.size() + plain.size(), game.Run.GameState, static_cast<double>(game.World->Hero.PlayerX));
-    std::printf("empty frame: mean %.2f ms, median %.2f ms (%zu frames)\n", emptyMean, emptyMedian,
-                empty.size());
-    if (!play.empty()) {
-        std::printf("play pass:   mean %.2f ms, median %.2f ms (main thread CPU: mean %.2f ms)\n",
-                    playMean, playMedian, Mean(cpu));
-        std::printf("ratio: mean %.2f, median %.2f (target 3)\n", emptyMean > 0 ? playMean / emptyMean : 0,
-                    emptyMedian > 0 ? playMedian / emptyMedian : 0);
-    }
-    if (!plain.empty()) {
-        const double plainMean = Mean(plain), plainMedian = Median(plain);
-        std::printf("without shortcuts: mean %.2f ms, median %.2f ms, ratio mean %.2f, median %.2f\n",
-                    plainMean, plainMedian, emptyMean > 0 ? plainMean / emptyMean : 0,
-                    emptyMedian > 0 ? plainMedian / emptyMedian : 0);
-    }
+    r.residentMB = ResidentMB();
+    if (opt.memory) r.memory = MemoryByMapping();
+    queriesOwner.reset();
+    r.ok = game.Run.GameState == grumlet::State::Playing;
+    if (!r.ok)
+        std::fprintf(stderr, "bench_game_frame: level %d left play (state %d)\n", level,
+                     game.Run.GameState);
     game.FormDestroy();
-    return 0;
+    return r;
+}
+
+void PrintFigures(const char* what, const Figures& f, const Result& r) {
+    const double layer = Median(r.oneLayerMs), layerCpu = Median(r.oneLayerCpuMs);
+    std::printf("  %-9s", what);
+    if (r.hasStats)
+        std::printf(" shaded/px %5.2f", Mean(f.invocations));
+    else
+        std::printf(" shaded/px   n/a");
+    std::printf("  passed/px %5.2f  draws %5.1f  gl draws %5.1f  state changes %6.1f"
+                "  main thread cpu ms %5.2f\n",
+                Mean(f.samples), Mean(f.draws), Mean(f.glDraws), Mean(f.stateChanges),
+                Median(f.cpuMs));
+    std::printf("            frame: wall ms %6.2f = %5.2f x one layer;"
+                " cpu ms (all threads) %6.2f = %5.2f x one layer\n",
+                Median(f.frameMs), layer > 0 ? Median(f.frameMs) / layer : 0, Median(f.frameCpuMs),
+                layerCpu > 0 ? Median(f.frameCpuMs) / layerCpu : 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!Parse(argc, argv, opt)) {
+        std::fprintf(stderr,
+                     "usage: bench_game_frame [--data DIR] [--level N]... [--size WxH]... "
+                     "[--passes N] [--warmup N] [--screenshot PASS:FILE.png] [--compare] "
+                     "[--plain] [--no-cull] [--smoke] [--memory]\n");
+        return 2;
+    }
+    int failed = 0;
+    for (const Size& size : opt.sizes)
+        for (int level : opt.levels) {
+            const Result r = Run(opt, level, size);
+            if (!r.ok) {
+                ++failed;
+                continue;
+            }
+            std::printf("level %d at %dx%d, %zu passes; one-layer frame %.2f ms wall, %.2f ms cpu "
+                        "(shaded/px %.2f), empty frame %.2f ms (medians); resident %.0f MB\n",
+                        level, size.width, size.height, r.play.frameMs.size() + r.plain.frameMs.size(),
+                        Median(r.oneLayerMs), Median(r.oneLayerCpuMs), r.oneLayerInvocations,
+                        Median(r.emptyMs), r.residentMB);
+            if (!r.play.frameMs.empty()) PrintFigures("play", r.play, r);
+            if (!r.plain.frameMs.empty()) PrintFigures("plain", r.plain, r);
+            for (size_t i = 0; i < r.memory.size() && i < 12; ++i)
+                std::printf("  resident %7.1f MB  %s\n", r.memory[i].second, r.memory[i].first.c_str());
+            std::fflush(stdout);
+        }
+    return failed ? 1 : 0;
 }

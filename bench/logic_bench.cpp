@@ -1,7 +1,8 @@
 // Speed and memory of the game's own work, apart from drawing:
 //   - the logic of one play frame on a full stress level (20 000 objects,
-//     1 000 boxes, 100 lifts) on the headless engine: target under 2 % of a
-//     16.7 ms frame (0.33 ms);
+//     1 000 boxes, 100 lifts, 100 enemies, 100 balls in flight, 200 goodies,
+//     a full pool of 600 particles) on the headless engine: target under 2 %
+//     of a 16.7 ms frame (0.33 ms);
 //   - loading a shipped level (pictures and level files) on the GL engine:
 //     target under 100 ms;
 //   - start-up to the first menu frame on the GL engine: target under 1 s;
@@ -53,9 +54,18 @@ double ResidentMB() {
     return 0;
 }
 
+// 100 enemies of every species along the level, each on a short patrol.
+void AddEnemies(const fs::path& spawnFile) {
+    std::ofstream out(spawnFile);
+    for (int i = 1; i <= grumlet::kEnemySlots; ++i)
+        out << "[" << i << "]\nx=" << 10 + 3.9 * i << "\ny=0\nd=-1\nt=" << 1 + i % 5
+            << "\nv=3\ng=" << i % 4 << "\n\n";
+}
+
 // A copy of the shipped game folder whose level 0 is filled to the limits:
-// its objects and boxes repeated along the level up to 20 000 and 1 000, and
-// 100 of the objects turned into lifts over boxes of their own.
+// its objects and boxes repeated along the level up to 20 000 and 1 000,
+// 100 of the objects turned into lifts over boxes of their own, and 100
+// enemies.
 std::string StressFolder() {
     const std::string dist = DistDir();
     const fs::path dir = fs::temp_directory_path() / "grumlet-bench-stress";
@@ -98,19 +108,44 @@ std::string StressFolder() {
         .write(reinterpret_cast<const char*>(objects.data()), grumlet::kMergedObjSize);
     std::ofstream(dir / "lvl/level0/collision.obj", std::ios::binary)
         .write(reinterpret_cast<const char*>(boxes.data()), grumlet::kCollisionObjSize);
+    AddEnemies(dir / "lvl/level0/cpu.rdi");
+    // 200 goodies of every kind along the level, high above the hero's path:
+    // all of them stay to be tested and drawn in every frame.
+    std::ofstream goodies(dir / "lvl/level0/goodies.rdi", std::ios::binary);
+    for (int n = 1; n <= 200; ++n)
+        goodies << "[" << n << "]\nx=" << 2 * n << "\ny=14\nt=" << 1 + n % 8 << "\n";
     return dir.string() + "/";
+}
+
+// Keeps all 100 ball slots in flight, thrown both ways from the hero.
+void TopUpBalls(grumlet::TMainForm& game) {
+    grumlet::TBullets& balls = *game.World->Bullets;
+    const grumlet::THero& hero = game.World->Hero;
+    for (int i = 1; i <= grumlet::kBulletSlots; ++i)
+        if (!balls.Slots[i].Active)
+            balls.FireBullet(-1, hero.PlayerX, hero.PlayerY - 0.3f + 0.02f * static_cast<float>(i),
+                             i % 2 == 0 ? 0.0f : 180.0f, 0.5f, 1.0f, false);
+}
+
+// Tops the particle pool up to its 600 slots around the camera.
+void FillParticles(grumlet::LevelWorld& w) {
+    for (int i = 0; i < grumlet::kParticleSlots; ++i)
+        if (!w.Particles->SpawnParticle(1 + i % 7, -1, w.CameraX - 10 + 0.033f * static_cast<float>(i),
+                                        w.CameraY + static_cast<float>(i % 11) - 5, 0, 2, 0.5f, 0.5f, 1,
+                                        0.1f, 0.1f, i % 2 == 0, 1))
+            break;
 }
 
 void HoldRight(grumlet::TMainForm& game, bool down) {
     game.Run.Engine->inputSnapshot().keys[SDL_SCANCODE_RIGHT] = down;
 }
 
-void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
-    const std::string dir = StressFolder();
-    grumlet::TMainForm game(Options(dir, tv::BackendKind::Headless));
+// Starts the game on the stress level with the hero running right, settled
+// after loading; false (with the reason given to state) when that fails.
+bool StartStressLevel(grumlet::TMainForm& game, benchmark::State& state) {
     if (!game.FormCreate()) {
         state.SkipWithError("start-up failed");
-        return;
+        return false;
     }
     game.Progress.ChosenLevel = 0;
     game.Run.GameState = grumlet::State::StartChosenLevel;
@@ -118,20 +153,65 @@ void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
     game.AppIdle(done);
     if (!game.LevelLoaded()) {
         state.SkipWithError("stress level did not load");
-        return;
+        return false;
     }
     HoldRight(game, true);
+    // The hero runs through the enemies unhurt and the balls never kill one,
+    // so that the run never ends and every enemy stays.
+    game.Run.GodMode = true;
+    grumlet::SetTimer(game.Run.Status, 0, "godmode_counter", 1e9f);
+    for (grumlet::TEnemy& e : game.World->Enemies->Slots) e.HitPoints = 1 << 30;
     for (int i = 0; i < 120; ++i) game.AppIdle(done);   // settle after loading
+    return true;
+}
+
+void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
+    grumlet::TMainForm game(Options(StressFolder(), tv::BackendKind::Headless));
+    if (!StartStressLevel(game, state)) return;
+    bool done = false;
     for (auto _ : state) {
+        state.PauseTiming();
+        FillParticles(*game.World);
+        state.ResumeTiming();
+        TopUpBalls(game);
         game.AppIdle(done);
         if (game.Run.GameState != grumlet::State::Playing) game.Run.GameState = grumlet::State::Playing;
     }
+    int goodies = 0;
+    for (int i = 1; i <= grumlet::kGoodieSlots; ++i) goodies += game.World->Goodies->Items[i].Active;
+    state.counters["goodies"] = goodies;
+    state.counters["particles"] = static_cast<double>(game.World->Particles->LiveCount);
     state.counters["objects"] = static_cast<double>(game.World->ObjectCount);
     state.counters["boxes"] = static_cast<double>(game.World->BoxCount);
     state.counters["lifts"] = static_cast<double>(game.World->LiftCount);
+    state.counters["enemies"] = static_cast<double>(game.World->Enemies->ActiveCount());
+    state.counters["balls"] = static_cast<double>(game.World->Bullets->ActiveCount());
     state.counters["target_ms"] = 16.7 * 0.02;
 }
 BENCHMARK(BM_PlayFrameLogic_StressLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The share of the frame above that goes to goodies and particles: the
+// pick-up test, the particle update and their drawing, measured under the
+// same conditions so that the two figures compare on a busy machine too.
+void BM_GoodiesAndParticles_StressLevel(benchmark::State& state) {
+    grumlet::TMainForm game(Options(StressFolder(), tv::BackendKind::Headless));
+    if (!StartStressLevel(game, state)) return;
+    grumlet::LevelWorld& w = *game.World;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillParticles(w);
+        state.ResumeTiming();
+        w.Goodies->CheckGoodiePickup(w, game.Progress);
+        w.Particles->UpdateParticles(w);
+        w.Particles->BeginParticleFrame();
+        w.Particles->DrawParticleLayer(25.05f, 25.15f);
+        w.Particles->DrawParticleLayer(24.85f, 24.95f);
+        w.Goodies->DrawGoodies(w);
+        w.Particles->DrawParticleLayer(24.65f, 24.75f);
+    }
+    state.counters["drawn"] = static_cast<double>(w.Particles->DrawnCount);
+}
+BENCHMARK(BM_GoodiesAndParticles_StressLevel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_LoadShippedLevel_Gl(benchmark::State& state) {
     grumlet::GameOptions o = Options(DistDir(), tv::BackendKind::Gl);

@@ -8,10 +8,11 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libegl1-mesa-dev libgl1-mesa-dri libglx-mesa0
   libopenal-dev libopenal1 libvorbis-dev libogg-dev
   libstb-dev libtinyxml2-dev
-  libcairo2-dev libfreetype-dev fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
   qt6-base-dev libxrandr-dev libx11-dev
   xvfb xauth x11-utils imagemagick xdotool wmctrl openbox
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-dev llvm
 )
 
 SUDO=""

@@ -1,16 +1,512 @@
+// Enemies: spawning from the level's cpu.rdi, patrols, falls, walls and
+// edges, contact with the hero, stomps and ball hits, kills and the fade.
 #include "actors/AI.h"
+
+#include "engine/FilePath.h"
+#include "frontend/Profiles.h"
+#include "shell/IniFile.h"
+#include "shell/RunContext.h"
+#include "world/LevelWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace grumlet {
 
-// Enemy spawning and behaviour arrive with their own work; until then a level
-// simply has no enemies.
-Tai::Tai(RunContext& run) : run_(run) {}
-Tai::~Tai() = default;
-void Tai::LoadEnemies(LevelWorld&, int) {}
-void Tai::UpdateEnemies(LevelWorld&, TProgress&) {}
-void Tai::DrawEnemies(const LevelWorld&) {}
+namespace {
+
+struct SpeciesInfo {
+    const char* name;
+    float size;
+    float baseSpeed;        // plus a random eighth
+    int32_t hitPoints;
+    bool flying;
+    float footOffset;       // 0: 0.49 of the size
+    float stompLow, stompHigh, halfWidth;
+    int16_t stepFrame;
+    int walkFrames[6];
+    int walkFrameCount;
+    int walkDelay, stunnedDelay;   // ms per frame
+};
+
+// Species 1..5 by cpu.rdi key t.
+constexpr SpeciesInfo kSpecies[] = {
+    {"greenbug", 3.0f, 0.9f, 1, false, 0, -0.35f, 1.2f, 1.0f, 1, {0, 1, 2, 3}, 4, 70, 100},
+    {"mis", 2.9f, 0.7f, 2, false, 0, -0.35f, 1.15f, 1.0f, 1, {0, 1, 2, 3, 4, 5}, 6, 70, 100},
+    {"osa", 3.5f, 0.75f, 1, true, 1.47f, 0, 1.1f, 1.0f, 0, {0, 1, 0, 1}, 4, 40, 40},
+    {"wiewiora", 2.5f, 0.7f, 2, false, 0, -0.35f, 0.8f, 1.0f, 1, {0, 1, 0, 2}, 4, 80, 100},
+    {"bobr", 2.8f, 0.75f, 3, false, 0, -0.35f, 1.05f, 1.2f, 1, {0, 1, 0, 2}, 4, 80, 100},
+};
+constexpr int kBear = 2;
+
+// Sprite pictures in loading order: walking frames 0..last, then the stunned
+// frames 10..13.
+struct SpriteSet {
+    const char* name;
+    int lastWalkFrame;
+};
+constexpr SpriteSet kSprites[] = {
+    {"greenbug", 3}, {"wiewiora", 2}, {"osa", 1}, {"mis", 5}, {"bobr", 3}};
+
+constexpr float kWindow = 12.8f;           // on screen, and boxes tested around an enemy
+constexpr float kPlatformWindow = 16.8f;
+constexpr float kSideMargin = 0.45f;       // half width against a solid box
+constexpr float kPlatformMargin = 0.15f;   // against a platform
+constexpr float kPlatformCatch = 0.5f;     // how far under a platform's top the feet may be
+constexpr float kTouch = 0.55f;            // added to HalfWidth for contact with the hero
+constexpr float kHitFlash = 0.3f;          // seconds
+constexpr float kFadeSeconds = 4.0f;
+
+void DefineSequence(TAnimationUnit& unit, int owner, const std::string& name, const int* frames,
+                    int count, int delay) {
+    TAnimSequence& s = unit.Animations[owner].Sequences[AnimIndex(name)];
+    s = TAnimSequence{};
+    for (int k = 0; k < count; ++k) s.Frames[k] = frames[k];
+    s.LastFrame = count - 1;
+    s.FrameDelay = delay;
+    s.Loop = true;
+}
+
+void DefineSequence(TAnimationUnit& unit, int owner, const std::string& name,
+                    std::initializer_list<int> frames, int delay) {
+    DefineSequence(unit, owner, name, frames.begin(), static_cast<int>(frames.size()), delay);
+}
+
+float TerrainHeight(const LevelWorld& w, float x, float z) {
+    return w.Landscape ? w.Landscape->GetHeight(x, z) : 0.0f;
+}
+
+}  // namespace
+
+Tai::Tai(RunContext& run) : run_(run) {
+    for (const SpriteSet& set : kSprites) {
+        auto load = [this, &set](int n) {
+            const std::string name = set.name + std::to_string(n);
+            TextureIds[++TextureCount] = run_.TextureFactory->LoadTexture(
+                run_.GameDir + "gfx/enemy/" + name + ".dds", name, -1, -1,
+                tv::kColourKeyOwnAlpha, -1, -1);
+        };
+        for (int n = 0; n <= set.lastWalkFrame; ++n) load(n);
+        for (int n = 10; n <= 13; ++n) load(n);
+    }
+    Mesh = run_.Scene->CreateBillboard(0, "head", 0, 0, 0, 1, 1, 0, 1, 1, 0, true);
+    Mesh->SetBlendingMode(2);
+    Mesh->SetAlphaTest(true, 1, true, true);
+    Mesh->SetOffset(0, 0, 0);
+    Mesh->SetColor(tv::Globals::RGBA(1, 1, 1, 1), false);
+}
+
+Tai::~Tai() {
+    if (run_.TextureFactory)
+        for (int k = 1; k <= TextureCount; ++k)
+            if (TextureIds[k] != 0) run_.TextureFactory->DeleteTexture(TextureIds[k]);
+    TextureCount = 0;
+    if (run_.Scene && Mesh) run_.Scene->DestroyMesh(Mesh);
+    Mesh = nullptr;
+}
+
+void Tai::LoadEnemies(LevelWorld& world, int level) {
+    const auto path =
+        tv::FindGameFile(run_.GameDir, "lvl/level" + std::to_string(level) + "/cpu.rdi");
+    if (!path) return;   // a level without enemies
+    const IniFile ini(*path);
+    for (int n = 1; n <= kEnemySlots; ++n) {
+        const std::string section = std::to_string(n);
+        if (!ini.HasSection(section)) continue;
+        const float x = ini.ReadFloat(section, "x", 0);
+        const float y = ini.ReadFloat(section, "y", 0);
+        const int32_t d = ini.ReadInteger(section, "d", -1);
+        const int32_t t = ini.ReadInteger(section, "t", 1);
+        const int32_t v = ini.ReadInteger(section, "v", 0);
+        const int32_t g = ini.ReadInteger(section, "g", 0);
+        SpawnEnemy(world, d, static_cast<uint8_t>(t & 0xFF), x, y, v, g);
+    }
+}
+
+bool Tai::SpawnEnemy(const LevelWorld& world, int32_t direction, uint8_t species, float x,
+                     float y, int32_t patrolRange, int32_t dropGoodie) {
+    int i = 1;
+    while (i <= kEnemySlots && Slots[i].Active) ++i;
+    if (i > kEnemySlots) return false;
+
+    TEnemy& e = Slots[i];
+    e = TEnemy{};
+    e.X = x;
+    e.Z = 24.85f - static_cast<float>(i) / 10000;   // no two enemies share a depth
+    // On the ground: it starts at terrain height and settles onto its floor in
+    // its first update.
+    e.Y = y != 0 ? y : TerrainHeight(world, e.X, e.Z);
+    e.HomeX = e.OldX = e.X;
+    e.OldY = e.Y;
+    e.Active = true;
+    e.Direction = direction == -1 ? run_.Rng.Random(2) : direction;
+    e.JumpTopY = 100;
+    e.SpeedY = -0.1f;
+    e.Species = species;
+    e.PatrolRange = patrolRange;
+    e.DropGoodie = dropGoodie;
+
+    TAnimationUnit& anim = run_.Animation;
+    static constexpr int kStunnedFrames[] = {10, 11, 12, 13};
+    static constexpr int kStandFrame[] = {0};
+    int stunnedDelay = 100;
+    DefineSequence(anim, i, "stand", {0}, 0);
+    if (species >= 1 && species <= 5) {
+        const SpeciesInfo& s = kSpecies[species - 1];
+        e.Size = s.size;
+        e.Speed = s.baseSpeed + run_.Rng.Random() / 8;
+        e.HitPoints = s.hitPoints;
+        e.Flying = s.flying;
+        e.FootOffset = s.footOffset != 0 ? s.footOffset : 0.49f * s.size;
+        e.StompHigh = s.stompHigh;
+        e.StompLow = s.stompLow;
+        e.HalfWidth = s.halfWidth;
+        e.Name = s.name;
+        e.StepFrame = s.stepFrame;
+        if (species == kBear) {
+            e.Y += 1;
+            e.OldY = e.Y;
+        }
+        DefineSequence(anim, i, "walk", s.walkFrames, s.walkFrameCount, s.walkDelay);
+        stunnedDelay = s.stunnedDelay;
+    } else {
+        // An unknown species keeps zeros: invisible, standing, one hit kills it.
+        DefineSequence(anim, i, "walk", kStandFrame, 1, 0);
+    }
+    DefineSequence(anim, i, "stunned", kStunnedFrames, 4, stunnedDelay);
+    SetAnimation(anim, i, "walk");
+    return true;
+}
+
+void Tai::UpdateEnemies(LevelWorld& world) {
+    const THero& hero = world.Hero;
+    // Enemies stop hurting once the mission is complete.
+    const bool canHurt = !run_.GodMode && run_.Settings.Debug != 1 && world.GiftsLeft > 0;
+    for (int i = 1; i <= kEnemySlots; ++i) {
+        TEnemy& e = Slots[i];
+        if (!e.Active) continue;
+        e.OnScreen = world.CameraX - kWindow < e.X && e.X < world.CameraX + kWindow;
+        const float d = tv::Globals::Distance2D(hero.PlayerX, hero.PlayerY + hero.BodyOffset, e.X,
+                                                e.Y + e.StompLow);
+        if (std::fabs(d) < e.HalfWidth + kTouch && canHurt) world.Hero.HurtRequest = true;
+        if (e.Speed > 0) {
+            // Past an end of its path: put back on the end, walking home.
+            if (e.PatrolRange > 0 && std::fabs(e.X - e.HomeX) > static_cast<float>(e.PatrolRange)) {
+                if (e.Direction == 0) {
+                    e.X = e.HomeX + static_cast<float>(e.PatrolRange);
+                    e.Direction = 1;
+                } else {
+                    e.X = e.HomeX - static_cast<float>(e.PatrolRange);
+                    e.Direction = 0;
+                }
+            }
+            e.SpeedX = e.Direction == 0 ? e.Speed : -e.Speed;
+        }
+    }
+}
+
+void Tai::DrawEnemies(LevelWorld& world, TProgress& progress) {
+    IndexBoxes(world);
+    for (int i = 1; i <= kEnemySlots; ++i) {
+        TEnemy& e = Slots[i];
+        if (e.Active) {
+            EnemyThink(world, progress, i);
+            PlaceEnemySprite(world, i);
+            Mesh->SetScale(e.Size, e.Size, e.Size);
+            Mesh->Render();
+        }
+        if (e.Dying) {
+            EnemyThink(world, progress, i);
+            PlaceEnemySprite(world, i);
+            SetAnimSpeed(run_.Animation, i, 1.0f);
+            SetAnimation(run_.Animation, i, "stunned");
+            // The last second of the fade goes to transparent.
+            const float r = GetTimer(run_.Status, i, "kill").Remaining;
+            Mesh->SetColor(tv::Globals::RGBA(1, 1, 1, r < 1 ? r : 1), false);
+            Mesh->SetScale(e.Size, e.Size, e.Size);
+            Mesh->Render();
+            if (r == 0) e.Dying = false;   // the slot is free again
+        }
+    }
+}
+
 void Tai::MarkHit(int slot) {
     if (slot >= 1 && slot <= kEnemySlots) Slots[slot].Hit = true;
+}
+
+int Tai::ActiveCount() const {
+    int n = 0;
+    for (int i = 1; i <= kEnemySlots; ++i) n += Slots[i].Active ? 1 : 0;
+    return n;
+}
+
+void Tai::Play(const std::string& sound, float factor) {
+    if (run_.SoundManager) run_.SoundManager->PlaySound(sound, factor);
+}
+
+void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
+    TEnemy& e = Slots[i];
+    TAnimationUnit& anim = run_.Animation;
+    const float frameTime = run_.FrameTime;
+    const int32_t white = tv::Globals::RGBA(1, 1, 1, 1);
+    SetAnimSpeed(anim, i, 1.0f);
+
+    if (e.Hit) {
+        e.HitPoints -= 1;
+        if (e.HitPoints < 1) {
+            e.HitFlash = kHitFlash;
+            KillEnemy(world, progress, i);
+        }
+        e.Hit = false;
+        if (e.HitPoints > 0) {
+            e.HitFlash = kHitFlash;
+            Play("ai_hit", 1.0f);
+            progress.ProfileData.Score += 10;
+            if (world.Particles) world.Particles->Emit("p10", 1, e.X, e.Y, 2.0f, 2.0f, white, 1.0f);
+        }
+    }
+    e.HitFlash = std::max(0.0f, e.HitFlash - 0.001f * frameTime);
+
+    if (e.SpeedX > 0) e.Direction = 0;
+    if (e.SpeedX < 0) e.Direction = 1;
+    if (!e.Dying) {
+        SetAnimation(anim, i, e.SpeedX != 0 ? "walk" : "stand");
+        // Enemies have no jump frames: this shows frame 0.
+        if (e.SpeedY != 0) SetAnimation(anim, i, "jump");
+    }
+
+    // Friction; the next UpdateEnemies sets the full walking speed again.
+    if (e.SpeedX > 0)
+        e.SpeedX = std::max(0.0f, e.SpeedX - 0.005f * frameTime);
+    else if (e.SpeedX < 0)
+        e.SpeedX = std::min(0.0f, e.SpeedX + 0.005f * frameTime);
+    e.SpeedX = std::clamp(e.SpeedX, -3.0f, 3.0f);
+    e.X += 0.002f * e.SpeedX * frameTime;
+
+    if (e.Flying) {
+        e.SpeedY = 0;   // no gravity and no boxes
+    } else {
+        int r = EnemyCollide(world, i);
+        const float terrain = TerrainHeight(world, e.X, e.Z);
+        e.TerrainY = terrain + e.FootOffset;
+        if (e.SupportY == 0) {
+            e.Surface = 0;
+            e.FloorY = terrain + e.FootOffset;
+        } else {
+            e.FloorY = e.SupportY + e.FootOffset;
+        }
+        if (e.SpeedY != 0) {
+            e.Y += 0.004f * e.SpeedY * frameTime;
+            if (e.Y > e.JumpTopY) e.Y = e.JumpTopY;
+            e.SpeedY -= 0.01f * frameTime;
+        }
+        if (e.SpeedY < 0 && e.Y <= e.FloorY) {
+            if (world.Particles)
+                world.Particles->Emit("smokeflat_onside", 1, e.X, e.Y - e.FootOffset, 2.0f, 1.0f,
+                                      tv::Globals::RGBA(0.1f, 0.1f, 0.1f, 1), 0.7f);
+            e.Y = e.FloorY;
+            e.SpeedY = 0;
+            if (e.OnScreen) {
+                Play("fs1_" + std::to_string(e.Surface), 0.85f);
+                Play("fs2_" + std::to_string(e.Surface), 0.85f);
+            }
+        }
+        // The ground dropped away: turn back instead of falling.
+        if (e.SpeedY == 0 && e.FloorY + 0.2f < e.Y) {
+            e.Direction = e.Direction == 0 ? 1 : 0;
+            e.X = e.OldX;
+            e.Y = e.OldY;
+            r = EnemyCollide(world, i);
+            e.FloorY = e.SupportY != 0 ? e.SupportY + e.FootOffset
+                                       : TerrainHeight(world, e.X, e.Z) + e.FootOffset;
+        }
+        // A wall turns an enemy with a patrol path; one without keeps pushing.
+        if (r == 2 && e.PatrolRange != 0 && e.SpeedY == 0) {
+            e.Direction = e.Direction == 0 ? 1 : 0;
+            e.X = e.OldX;
+            e.Y = e.OldY;
+            EnemyCollide(world, i);
+        }
+        e.OldX = e.X;
+        e.OldY = e.Y;
+        if (e.SpeedY == 0) e.Y = e.FloorY;
+    }
+
+    // Steps (the wasp's wing beat) on the species' step frame, once per cycle.
+    const std::string frame = GetFrameName(anim, i);
+    if (frame == "0") e.StepArmed = true;
+    if (e.StepFrame != -1 && frame == std::to_string(e.StepFrame) && e.SpeedY == 0 &&
+        e.StepArmed) {
+        if (e.OnScreen) {
+            if (e.Flying) {
+                Play("fs_bird", 0.75f);
+            } else {
+                Play("fs" + std::to_string(1 + run_.Rng.Random(2)) + "_" +
+                         std::to_string(e.Surface),
+                     0.85f);
+                if (world.Particles)
+                    world.Particles->Emit("smokeflat", 1, e.X, e.Y - e.FootOffset, 0.5f, 0.5f,
+                                          tv::Globals::RGBA(0.1f, 0.1f, 0.1f, 1), 0.7f);
+            }
+        }
+        e.StepArmed = false;
+    }
+}
+
+void Tai::IndexBoxes(const LevelWorld& world) {
+    constexpr int kMaxColumns = 4096;
+    const int count = std::min<int>(world.BoxCount, static_cast<int>(world.CollisionBoxes.size()) - 1);
+    auto boxX = [&](int k) { return world.CollisionBoxes[static_cast<size_t>(k)].X; };
+    // A box at an x that is not finite fails every window test: left out.
+    float lo = INFINITY, hi = -INFINITY;
+    for (int k = 1; k <= count; ++k)
+        if (std::isfinite(boxX(k))) {
+            lo = std::min(lo, boxX(k));
+            hi = std::max(hi, boxX(k));
+        }
+    gridBoxes_.clear();
+    if (lo > hi) {
+        columnStart_.assign(2, 0);
+        gridLeft_ = 0;
+        gridWidth_ = 1;
+        return;
+    }
+    gridLeft_ = lo;
+    gridWidth_ = std::max(2 * kPlatformWindow, (hi - lo) / kMaxColumns);
+    const int columns = std::min(kMaxColumns, static_cast<int>((hi - lo) / gridWidth_) + 1);
+    columnStart_.assign(static_cast<size_t>(columns) + 1, 0);
+    auto column = [&](float x) {
+        return static_cast<int>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f,
+                                           static_cast<float>(columns - 1)));
+    };
+    for (int k = 1; k <= count; ++k)
+        if (std::isfinite(boxX(k))) ++columnStart_[static_cast<size_t>(column(boxX(k))) + 1];
+    for (int c = 0; c < columns; ++c) columnStart_[c + 1] += columnStart_[c];
+    gridBoxes_.resize(static_cast<size_t>(columnStart_[columns]));
+    std::vector<int> fill(columnStart_.begin(), columnStart_.end() - 1);
+    for (int k = 1; k <= count; ++k)
+        if (std::isfinite(boxX(k))) gridBoxes_[static_cast<size_t>(fill[column(boxX(k))]++)] = k;
+}
+
+const std::vector<int>& Tai::BoxesNear(float lo, float hi) {
+    near_.clear();
+    if (!(lo <= hi) || columnStart_.size() < 2) return near_;
+    const float last = static_cast<float>(columnStart_.size() - 2);
+    auto column = [&](float x) {
+        return static_cast<size_t>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f, last));
+    };
+    const size_t c0 = column(lo), c1 = column(hi);
+    near_.assign(gridBoxes_.begin() + columnStart_[c0], gridBoxes_.begin() + columnStart_[c1 + 1]);
+    // Boxes are tested in their level order, as a wall met first moves the
+    // enemy back before the later boxes are tested.
+    if (c1 > c0) std::sort(near_.begin(), near_.end());
+    return near_;
+}
+
+int Tai::EnemyCollide(const LevelWorld& world, int i) {
+    TEnemy& e = Slots[i];
+    e.SupportY = 0;
+    float c = 0;
+    bool side = false, platform = false;
+    // Both windows lie within kPlatformWindow of the enemy, here or back at
+    // its old place, where a wall may put it in the middle of the loop.
+    const std::vector<int>& near = BoxesNear(std::min(e.X, e.OldX) - kPlatformWindow,
+                                             std::max(e.X, e.OldX) + kPlatformWindow);
+    for (const int k : near) {
+        const TCollisionBox& b = world.CollisionBoxes[static_cast<size_t>(k)];
+        const float top = b.Y + b.Height - b.Thickness;
+        const float left = b.X - b.Left, right = b.X + b.Right;
+        if (b.Platform == 0) {
+            // The window follows the enemy, not the camera.
+            if (!(e.X - kWindow < b.X && b.X < e.X + kWindow)) continue;
+            auto overlaps = [&]() {
+                return left - kSideMargin < e.X && e.X < right + kSideMargin &&
+                       e.Y + e.StompHigh - 0.1f >= b.Y && top >= e.Y - e.FootOffset + 0.1f;
+            };
+            if (overlaps()) {
+                e.SpeedX = 0;
+                e.X = e.OldX;
+                side = true;
+                SetAnimSpeed(run_.Animation, i, 0);
+            }
+            if (overlaps()) {   // from below, with the x possibly put back
+                e.SpeedY = -0.1f;
+                e.Y = e.OldY;
+            }
+            if (left - kSideMargin < e.X && e.X < right + kSideMargin &&
+                top < e.Y - e.FootOffset + 0.1f)
+                c = top;
+            if (c > e.SupportY) {
+                e.SupportY = c;
+                e.Surface = b.Surface;
+            }
+        } else if (e.X - kPlatformWindow < b.X && b.X < e.X + kPlatformWindow &&
+                   left - kPlatformMargin < e.X && e.X < right + kPlatformMargin) {
+            const float feet = e.Y - e.FootOffset + 0.1f;
+            if (top < feet && feet < top + kPlatformCatch) {
+                c = top;
+                if (c > e.SupportY) {
+                    e.SupportY = c;
+                    e.Surface = b.Surface;
+                    platform = true;
+                }
+            }
+        }
+    }
+    return side ? 2 : platform ? 1 : 0;
+}
+
+void Tai::KillEnemy(LevelWorld& world, TProgress& progress, int i) {
+    TEnemy& e = Slots[i];
+    Play("kill", 1.0f);
+    progress.ProfileData.Score += 100;
+    if (world.Particles)
+        world.Particles->Emit("p100", 1, e.X, e.Y, 2.0f, 2.0f, tv::Globals::RGBA(1, 1, 1, 1), 1.0f);
+    e.Active = false;
+    e.Dying = true;
+    e.SpeedX = 0;
+    SetTimer(run_.Status, i, "kill", kFadeSeconds);
+    if (e.DropGoodie != 0) {
+        run_.Log("enemy " + std::to_string(i) + " killed, drops goodie kind " +
+                 std::to_string(e.DropGoodie));
+        if (world.Goodies) world.Goodies->SpawnGoodie(world, e.DropGoodie, e.X, e.Y);
+    }
+}
+
+void Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
+    TEnemy& e = Slots[i];
+    const float wave =
+        static_cast<float>(std::sin(static_cast<double>(run_.Engine->TickCount()) * 0.005));
+
+    // A hit glows for a moment.
+    if (e.HitFlash > 0) {
+        Mesh->SetBlending(true, 5, 2, 0, true);
+        Mesh->SetColor(tv::Globals::RGBA(1, 1, 1, 0.5f), false);
+    } else {
+        Mesh->SetBlending(true, 5, 6, 0, true);
+        Mesh->SetColor(tv::Globals::RGBA(1, 1, 1, 1), false);
+    }
+
+    UpdateAnimation(run_.Animation, i, run_.FrameTime);
+    Mesh->SetTexture(run_.Globals->GetTex(e.Name + GetFrameName(run_.Animation, i)), -1);
+
+    // On bare terrain the sprite leans with the ground.
+    float tilt = 0;
+    if (e.Y <= e.TerrainY && world.Landscape) {
+        tilt = e.Direction == 0 ? world.Landscape->GetSlopeAngle(e.X - 1.5f, e.Z, e.X + 1.5f, e.Z)
+                                : world.Landscape->GetSlopeAngle(e.X + 1.5f, e.Z, e.X - 1.5f, e.Z);
+    }
+    Mesh->SetPosition(e.X, e.Y + 0.01f * wave, e.Z - 0.01f);
+    Mesh->SetRotation(0, static_cast<float>(e.Direction) * 180, tilt);
+
+    // A killed wasp drops ever faster to the ground.
+    if (e.Dying && e.Flying) {
+        const float elapsed = GetTimer(run_.Status, i, "kill").Elapsed;
+        const float ground = TerrainHeight(world, e.X, e.Z) + e.FootOffset;
+        e.Y = std::max(ground, e.Y - elapsed * 0.005f * run_.FrameTime);
+        Mesh->SetPosition(e.X, e.Y, e.Z - 0.01f);
+    }
 }
 
 }  // namespace grumlet

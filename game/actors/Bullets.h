@@ -1,5 +1,10 @@
 // The hero's thrown balls: one manager per level with 100 slots, built with
 // the run context through which it creates and frees its engine objects.
+//
+// A ball flies along a straight line that sags ever faster and ends when it
+// enters a solid box, touches the ground, hits an enemy on screen or leaves
+// the view. Its hits are tested at five points of the stretch flown in the
+// previous step, so a fast ball can pass a thin box between two of them.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +18,19 @@ namespace grumlet {
 class LevelWorld;
 struct RunContext;
 
+constexpr int kBulletSlots = 100;
+
 struct TBullet {
-    float SampleX[6] = {};   // 1..5 used
+    float SampleX[6] = {};   // 1..5 used: the stretch of the previous step
     float SampleY[6] = {};
-    float OriginX = 0, OriginY = 0;
-    float Angle = 0;
+    float OriginX = 0, OriginY = 0;   // start of the flight line; OriginY sinks
+    float Angle = 0;                  // degrees, 0 = +x
     bool Active = false;
     float Speed = 0;
     float Distance = 0;
     float PrevDistance = 0;
     int32_t Colour = 0;
-    bool Visible = false;
+    bool Visible = false;    // within the view in the last update
 };
 
 class TBullets {
@@ -32,17 +39,24 @@ public:
     ~TBullets();
     TBullets(const TBullets&) = delete;
     TBullets& operator=(const TBullets&) = delete;
+    // Takes the lowest free slot; with all 100 in flight the shot is lost.
     void FireBullet(int32_t colour, float x, float y, float angle, float speed, float offset,
                     bool withSound);
-    // Flight, and hits on enemies and boxes of the world.
+    // Flight, then the box, ground and enemy tests and culling. The first
+    // ball to end stops the tests for this frame; the rest wait for the next.
     void UpdateBullets(LevelWorld& world);
     void DrawBullets();
+    int ActiveCount() const;
 
     tv::Mesh* Mesh = nullptr;
-    TBullet Slots[101];   // 1..100 used
+    TBullet Slots[kBulletSlots + 1];   // 1..100 used
 
 private:
+    // True when the ball ends in a solid box, on the ground or in an enemy.
+    bool Ends(LevelWorld& world, TBullet& b);
+
     RunContext& run_;
+    int textureId_ = 0;
 };
 
 }  // namespace grumlet

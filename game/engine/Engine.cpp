@@ -20,6 +20,7 @@ Engine::Engine(BackendKind backend)
     // Clipping sprites to their visible rows only saves pixels; a backend that
     // draws none would pay for it on every sprite.
     trimBillboards = backend == BackendKind::Gl;
+    cullHidden = backend == BackendKind::Gl;
 }
 
 Engine::Engine(std::unique_ptr<Renderer> renderer)
@@ -60,7 +61,23 @@ void Engine::DisplayFPS(bool on) { showFps_ = on; }
 
 void Engine::SetWindowTitle(const std::string& title) { renderer_->SetTitle(title); }
 
+namespace {
+// A display size from the settings that no screen has (0, negative or
+// absurdly large) opens the usual 800 x 600 instead of a one-pixel or an
+// impossible window.
+void UseUsableSize(Engine& engine, int& width, int& height) {
+    constexpr int kMinWidth = 320, kMinHeight = 200, kMaxSide = 16384;
+    if (width >= kMinWidth && height >= kMinHeight && width <= kMaxSide && height <= kMaxSide)
+        return;
+    engine.AddToLog("display size " + std::to_string(width) + " x " + std::to_string(height) +
+                    " is not usable, opening 800 x 600");
+    width = 800;
+    height = 600;
+}
+}  // namespace
+
 bool Engine::InitFullScreen(int width, int height, int depth, bool, bool, int, float gamma) {
+    UseUsableSize(*this, width, height);
     WindowRequest req;
     req.title = "Tamblewick";
     req.width = width;
@@ -72,6 +89,7 @@ bool Engine::InitFullScreen(int width, int height, int depth, bool, bool, int, f
 }
 
 bool Engine::InitWindowed(int clientWidth, int clientHeight, bool) {
+    UseUsableSize(*this, clientWidth, clientHeight);
     WindowRequest req;
     req.title = "Tamblewick";
     req.width = clientWidth;
@@ -97,12 +115,17 @@ void Engine::ShowCursor(bool show) { renderer_->ShowCursor(show); }
 void Engine::GetDesktopSize(int& w, int& h) const { renderer_->GetDesktopSize(w, h); }
 
 void Engine::Clear(int) {
+    ++frameSerial;
+    depthFloor = 1e30f;
+    terrainCover = nullptr;
     trianglesThisFrame = 0;
     meshesRenderedThisFrame = 0;
     renderer_->Clear(0, 0, 0, 1);
 }
 
 void Engine::RenderToScreen() {
+    // The frame being shown has read its input.
+    input_.EndFrame();
     if (showFps_ && renderer_->IsOpen()) {
         if (!fpsText_) {
             fpsText_ = std::make_unique<Text2D>(*this);
@@ -181,6 +204,9 @@ uint32_t Engine::TextureHandle(int id) const {
 }
 
 void Engine::AddToLog(const std::string& line) {
+    // Dropped in halves, so that keeping the history costs little per line.
+    if (logHistory_.size() >= 2 * kLogHistoryLines)
+        logHistory_.erase(logHistory_.begin(), logHistory_.begin() + kLogHistoryLines);
     logHistory_.push_back(line);
     if (!logEnabled_ || logPath_.empty()) return;
     std::ofstream out(logPath_, std::ios::app);

@@ -19,6 +19,7 @@
 
 #include "engine/BillboardTrim.h"
 #include "engine/Renderer.h"
+#include "engine/TerrainCulling.h"
 
 #include <cstdint>
 #include <functional>
@@ -116,9 +117,11 @@ public:
 
     // Log.
     void AddToLog(const std::string& line);
-    // Every line ever passed to AddToLog in this run, also when the log file
-    // is off (tests read it).
+    // The lines passed to AddToLog in this run, also when the log file is off
+    // (tests read it). Only the latest lines are kept, so that a long run does
+    // not grow with its log.
     const std::vector<std::string>& LogHistory() const { return logHistory_; }
+    static constexpr size_t kLogHistoryLines = 50000;
 
     // Events: processes window events; false once the window has been closed.
     bool PumpEvents();
@@ -138,6 +141,9 @@ public:
     // clipped to the screen bands where their picture can show (same pixels,
     // fewer of them to fill; see BillboardTrim.h). Off only to compare.
     bool trimBillboards = true;
+    // Terrain cells, water and sky that nearer terrain is sure to hide are
+    // not drawn (same pixels; see TerrainCulling.h). Off only to compare.
+    bool cullHidden = true;
 
     // The fog as the level set it.
     const FogParams& Fog() const { return fog; }
@@ -195,6 +201,12 @@ private:
     float cameraPos[3] = {0, 0, 0};
     int trianglesThisFrame = 0;
     int meshesRenderedThisFrame = 0;
+    // The frame since the last Clear: its number, the nearest world depth
+    // drawn into it with depth writes so far, and what the terrain drawn
+    // into it covers (null until the terrain is drawn).
+    uint32_t frameSerial = 0;
+    float depthFloor = 1e30f;
+    const TerrainView* terrainCover = nullptr;
 
     double NowMs();
 
@@ -429,11 +441,22 @@ public:
     float waterHeight() const { return waterHeight_; }
 
 private:
+    bool UpdateView();
+    bool ViewIsCurrent() const;
+
     Engine& engine_;
     int cols_ = 0, rows_ = 0;
     float originX_ = 0, originZ_ = 0, cellX_ = 1, cellZ_ = 1;
     std::vector<float> heights_;
     uint32_t terrainGeometry_ = 0, waterGeometry_ = 0;
+    // What of the terrain this frame can show (see TerrainCulling.h).
+    TerrainView view_;
+    uint32_t viewFrame_ = 0;
+    std::array<float, 16> viewMatrix_{}, projectionMatrix_{};
+    CoverSpans skyCover_, waterRows_;
+    std::vector<std::array<int, 4>> waterRects_;
+    std::vector<uint32_t> indices_, allIndices_;
+    bool culled_ = false;
     int colourTex_ = 0, detailTex_ = 0, waterTex_ = 0;
     float detailRepeatX_ = 48, detailRepeatZ_ = 16;
     bool waterOn_ = false;

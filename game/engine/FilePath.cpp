@@ -19,6 +19,12 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+bool IsRegularFile(const std::string& path, uint64_t maxBytes) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<uint64_t>(st.st_size) <= maxBytes;
+}
+
 std::optional<std::string> FindPathIgnoringCase(const std::string& rawPath) {
     const std::string path = NormalizeSlashes(rawPath);
     if (path.empty()) return std::nullopt;
@@ -60,6 +66,8 @@ std::optional<std::string> FindPathIgnoringCase(const std::string& rawPath) {
 bool StaysInside(const std::string& raw) {
     const std::string rel = NormalizeSlashes(raw);
     if (rel.empty()) return false;
+    // The system would cut the name at a zero byte, after this check.
+    if (rel.find('\0') != std::string::npos) return false;
     if (rel[0] == '/') return false;
     if (rel.size() >= 2 && rel[1] == ':') return false;  // drive letter
     int depth = 0;

@@ -7,6 +7,7 @@
 // it is treated as a missing file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,5 +33,8 @@ std::string GamePath(const std::string& gameDir, const std::string& relative);
 std::optional<std::string> FindGameFile(const std::string& gameDir, const std::string& relative);
 
 bool FileExists(const std::string& path);
+// True for an existing regular file (not a folder or a device) of at most
+// maxBytes.
+bool IsRegularFile(const std::string& path, uint64_t maxBytes = UINT64_MAX);
 
 }  // namespace tv

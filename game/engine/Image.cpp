@@ -1,20 +1,31 @@
 #include "engine/Image.h"
 
 #include "engine/Engine.h"
+#include "engine/FilePath.h"
+#include "engine/JpegCheck.h"
 
+// Only the formats the game ships are decoded (BMP, JPG, PNG); the others
+// would only widen what a damaged or hostile file can reach.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_PSD
 #define STBI_NO_GIF
 #define STBI_NO_HDR
 #define STBI_NO_PIC
 #define STBI_NO_PNM
+#define STBI_NO_TGA
+// Our own limit (kMaxPictureSide) is checked on the header first, with a
+// clear message; the decoder's limit only stands behind it.
+#define STBI_MAX_DIMENSIONS 65536
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 namespace tv {
 namespace {
@@ -112,6 +123,34 @@ void DecodeAlphaDxt5(const uint8_t* block, uint8_t* rgba, int x0, int y0, int w,
         }
 }
 
+bool SizeFits(int width, int height, std::string& error) {
+    if (width <= kMaxPictureSide && height <= kMaxPictureSide) return true;
+    error = "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+            " is larger than " + std::to_string(kMaxPictureSide) + " on a side";
+    return false;
+}
+
+// The decoder reads missing BMP pixels as black; a file cut short is damaged
+// and is refused instead (uncompressed BMPs, the only kind the game ships).
+bool BmpPixelsPresent(const uint8_t* data, size_t size, std::string& error) {
+    if (size < 34 || data[0] != 'B' || data[1] != 'M') return true;
+    const uint32_t offset = Read32(data + 10);
+    const int64_t width = static_cast<int32_t>(Read32(data + 18));
+    const int64_t height = static_cast<int32_t>(Read32(data + 22));
+    const uint32_t bits = uint32_t(data[28]) | uint32_t(data[29]) << 8;
+    const uint32_t compression = Read32(data + 30);
+    if (compression != 0 && compression != 3) return true;   // the decoder judges the rest
+    // Sizes the header check refuses anyway are left to it.
+    if (width <= 0 || height == 0 || bits == 0 || bits > 32 || width > kMaxPictureSide ||
+        height > kMaxPictureSide || height < -kMaxPictureSide)
+        return true;
+    const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
+    const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
+    if (uint64_t{offset} + rowBytes * rows <= size) return true;
+    error = "BMP file is truncated";
+    return false;
+}
+
 bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string& error) {
     if (size < 128 || std::memcmp(data, "DDS ", 4) != 0) {
         error = "not a DDS file";
@@ -126,15 +165,14 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string& error)
     const uint32_t bitCount = Read32(pf + 12);
     const uint32_t rMask = Read32(pf + 16), gMask = Read32(pf + 20), bMask = Read32(pf + 24),
                    aMask = Read32(pf + 28);
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    if (width <= 0 || height <= 0) {
         error = "bad DDS size";
         return false;
     }
+    if (!SizeFits(width, height, error)) return false;
     const uint8_t* px = data + 128;
     const size_t avail = size - 128;
-    out.width = width;
-    out.height = height;
-    out.rgba.assign(size_t(width) * height * 4, 255);
+    // Every size check comes before the pixels are allocated.
     if (pfFlags & 0x4) {  // four-cc: block compressed
         int kind = 0;
         if (fourcc == 0x31545844u) kind = 1;       // DXT1
@@ -150,6 +188,9 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string& error)
             error = "DDS file is truncated";
             return false;
         }
+        out.width = width;
+        out.height = height;
+        out.rgba.assign(size_t(width) * height * 4, 255);
         for (int by = 0; by < bh; ++by)
             for (int bx = 0; bx < bw; ++bx) {
                 const uint8_t* block = px + (size_t(by) * bw + bx) * blockBytes;
@@ -176,6 +217,9 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string& error)
         error = "DDS file is truncated";
         return false;
     }
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(size_t(width) * height * 4, 255);
     const bool hasAlpha = (pfFlags & 0x1) && aMask != 0 && bpp == 4;
     if (bpp == 4 && rMask == 0x00FF0000u && gMask == 0x0000FF00u && bMask == 0x000000FFu &&
         (!hasAlpha || aMask == 0xFF000000u)) {
@@ -217,7 +261,30 @@ bool LoadImageMemory(const uint8_t* data, size_t size, const std::string& name, 
         }
         return true;
     }
+    if (size > static_cast<size_t>(INT_MAX)) {
+        error = name + ": file too large for a picture";
+        return false;
+    }
+    // The decoder's own faults are kept away first: Huffman tables it would
+    // overflow, and sizes read from the header before any pixel is decoded.
+    if (LooksLikeJpeg(data, size) && !JpegHuffmanTablesFit(data, size, error)) {
+        error = name + ": " + error;
+        return false;
+    }
+    if (!BmpPixelsPresent(data, size, error)) {
+        error = name + ": " + error;
+        return false;
+    }
     int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp)) {
+        const char* why = stbi_failure_reason();
+        error = name + ": " + (why ? why : "cannot decode");
+        return false;
+    }
+    if (!SizeFits(w, h, error)) {
+        error = name + ": " + error;
+        return false;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
     if (!pixels) {
         error = name + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot decode");
@@ -232,16 +299,30 @@ bool LoadImageMemory(const uint8_t* data, size_t size, const std::string& name, 
 }
 
 bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    out = Image{};
+    // Only a regular file is opened: a folder opens too, and "seeking to its
+    // end" reports an absurd size; a pipe would never end.
+    if (FileExists(path) && !IsRegularFile(path)) {
+        error = path + ": not a picture file";
+        return false;
+    }
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
         error = path + ": file not found";
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    // The size comes from the open file, never from seeking.
+    struct stat st {};
+    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": not a picture file";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxPictureFileBytes) {
+        error = path + ": file too large for a picture";
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
         error = path + ": cannot read the file";
         return false;
     }

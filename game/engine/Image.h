@@ -10,6 +10,13 @@
 
 namespace tv {
 
+// The largest picture the engine takes, on either side. Bigger pictures are
+// refused from their header, before anything is allocated for their pixels.
+constexpr int kMaxPictureSide = 8192;
+// Largest picture file read: an uncompressed 32-bit DDS of the largest size
+// with its mipmaps fits.
+constexpr uint64_t kMaxPictureFileBytes = uint64_t{384} << 20;
+
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;   // RGBA8, rows top to bottom (always filled)
@@ -17,7 +24,8 @@ struct Image {
 };
 
 // Decodes the file into RGBA8 (DXT blocks are decompressed). On failure
-// returns false and a one-line reason.
+// returns false and a one-line reason: a missing or unreadable file, a folder,
+// a damaged picture, or one larger than kMaxPictureSide.
 bool LoadImageFile(const std::string& path, Image& out, std::string& error);
 bool LoadImageMemory(const uint8_t* data, size_t size, const std::string& nameForErrors,
                      Image& out, std::string& error);

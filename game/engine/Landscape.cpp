@@ -2,11 +2,13 @@
 #include "engine/FilePath.h"
 #include "engine/Math3D.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 namespace tv {
 
@@ -14,39 +16,92 @@ Landscape::Landscape(Engine& engine) : engine_(engine) {}
 
 Landscape::~Landscape() { Unload(); }
 
+namespace {
+
+// Reads and checks a terrain file (format in docs/formats.md). The header is
+// checked before the heights are read, so a damaged header never sizes an
+// allocation; every number that places or sizes the grid must be finite.
+bool ReadTerrainFile(const std::string& path, uint32_t& cols, uint32_t& rows, float (&hdr)[4],
+                     std::vector<float>& heights, std::string& why) {
+    if (!IsRegularFile(path)) {   // a folder, or a pipe that would never end
+        why = "not a terrain file";
+        return false;
+    }
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    struct stat st {};
+    if (!file || ::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "cannot read the file";
+        return false;
+    }
+    uint8_t head[28];
+    if (std::fread(head, 1, sizeof head, file.get()) != sizeof head ||
+        std::memcmp(head, "RDL1", 4) != 0) {
+        why = "not a terrain file";
+        return false;
+    }
+    std::memcpy(&cols, head + 4, 4);
+    std::memcpy(&rows, head + 8, 4);
+    std::memcpy(hdr, head + 12, 16);
+    if (cols < 2 || rows < 2 || cols > 4096 || rows > 4096) {
+        why = "bad grid size";
+        return false;
+    }
+    // The drawn grid needs about 70 bytes per sample: keep a damaged header
+    // from asking for gigabytes.
+    if (size_t(cols) * rows > (size_t(1) << 21)) {
+        why = "grid too large";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) != 28 + uint64_t{4} * cols * rows) {
+        why = "wrong file size";
+        return false;
+    }
+    if (!std::isfinite(hdr[0]) || !std::isfinite(hdr[1])) {
+        why = "bad origin";
+        return false;
+    }
+    // The far edge must be a number too, not only the cell size.
+    const float farX = hdr[0] + hdr[2] * static_cast<float>(cols - 1);
+    const float farZ = hdr[1] + hdr[3] * static_cast<float>(rows - 1);
+    if (!(hdr[2] > 0) || !(hdr[3] > 0) || !std::isfinite(farX) || !std::isfinite(farZ)) {
+        why = "bad cell size";
+        return false;
+    }
+    heights.resize(size_t(cols) * rows);
+    if (std::fread(heights.data(), 4, heights.size(), file.get()) != heights.size()) {
+        why = "cannot read the file";
+        return false;
+    }
+    for (size_t i = 0; i < heights.size(); ++i)
+        if (!std::isfinite(heights[i])) {
+            why = "height " + std::to_string(i) + " is not a number";
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 bool Landscape::LoadTerrain(const std::string& path, bool) {
     Unload();
-    auto found = FindPathIgnoringCase(path);
-    std::vector<uint8_t> bytes;
-    if (found) {
-        std::ifstream in(*found, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     auto fail = [&](const std::string& why) {
         engine_.AddToLog("terrain not loaded: " + NormalizeSlashes(path) + ": " + why);
         return false;
     };
+    const auto found = FindPathIgnoringCase(path);
     if (!found) return fail("file not found");
-    if (bytes.size() < 28 || std::memcmp(bytes.data(), "RDL1", 4) != 0) return fail("not a terrain file");
     uint32_t cols = 0, rows = 0;
     float hdr[4];
-    std::memcpy(&cols, &bytes[4], 4);
-    std::memcpy(&rows, &bytes[8], 4);
-    std::memcpy(hdr, &bytes[12], 16);
-    if (cols < 2 || rows < 2 || cols > 4096 || rows > 4096) return fail("bad grid size");
-    // The drawn grid needs about 70 bytes per sample: keep a damaged header
-    // from asking for gigabytes.
-    if (size_t(cols) * rows > (size_t(1) << 21)) return fail("grid too large");
-    if (bytes.size() != 28 + size_t(4) * cols * rows) return fail("wrong file size");
-    if (!(hdr[2] > 0) || !(hdr[3] > 0)) return fail("bad cell size");
+    std::vector<float> heights;
+    std::string why;
+    if (!ReadTerrainFile(*found, cols, rows, hdr, heights, why)) return fail(why);
     cols_ = static_cast<int>(cols);
     rows_ = static_cast<int>(rows);
     originX_ = hdr[0];
     originZ_ = hdr[1];
     cellX_ = hdr[2];
     cellZ_ = hdr[3];
-    heights_.resize(size_t(cols) * rows);
-    std::memcpy(heights_.data(), &bytes[28], heights_.size() * 4);
+    heights_ = std::move(heights);
 
     // Grid geometry: colour map stretched once, detail map tiled.
     std::vector<Vertex3D> v;
@@ -66,6 +121,8 @@ bool Landscape::LoadTerrain(const std::string& path, bool) {
             idx.insert(idx.end(), {a, d, b, b, d, e});
         }
     terrainGeometry_ = engine_.renderer().CreateGeometry(v, idx);
+    allIndices_ = std::move(idx);
+    culled_ = false;
     return true;
 }
 
@@ -85,6 +142,31 @@ void Landscape::AnimateWater(float du, float dv, float) {
     waterV_ = std::fmod(waterV_ + dv * 0.001f, 1.0f);
 }
 
+// Works out, for the frame's camera, which cells can show (the others are
+// left out of the draw) and what the terrain is sure to cover.
+bool Landscape::UpdateView() {
+    int w = 0, h = 0, d = 0;
+    engine_.GetVideoMode(w, h, d);
+    HeightGrid grid;
+    grid.cols = cols_;
+    grid.rows = rows_;
+    grid.originX = originX_;
+    grid.originZ = originZ_;
+    grid.cellX = cellX_;
+    grid.cellZ = cellZ_;
+    grid.heights = heights_.data();
+    view_.Update(grid, Multiply(engine_.projection, engine_.view), w, h);
+    viewFrame_ = engine_.frameSerial;
+    viewMatrix_ = engine_.view;
+    projectionMatrix_ = engine_.projection;
+    return view_.valid();
+}
+
+bool Landscape::ViewIsCurrent() const {
+    return view_.valid() && viewFrame_ == engine_.frameSerial && viewMatrix_ == engine_.view &&
+           projectionMatrix_ == engine_.projection;
+}
+
 void Landscape::Render(int, int) {
     if (!terrainGeometry_) return;
     DrawState3D s;
@@ -95,8 +177,22 @@ void Landscape::Render(int, int) {
     s.uv1ScaleV = detailRepeatZ_;
     s.blend.enabled = false;
     s.fog = engine_.fog.enabled;
+    size_t triangles = allIndices_.size() / 3;
+    if (engine_.cullHidden && UpdateView()) {
+        view_.VisibleCells(indices_);
+        engine_.renderer().UpdateIndices(terrainGeometry_, indices_);
+        culled_ = true;
+        triangles = indices_.size() / 3;
+        // The sky behind: held back until now, it need not be filled where
+        // terrain nearer than anything drawn so far (the sun) covers it.
+        if (view_.CoverNearerThan(engine_.depthFloor, skyCover_)) s.covers = &skyCover_;
+        engine_.terrainCover = &view_;
+    } else if (culled_) {
+        engine_.renderer().UpdateIndices(terrainGeometry_, allIndices_);
+        culled_ = false;
+    }
     engine_.renderer().DrawGeometry(terrainGeometry_, s);
-    engine_.trianglesThisFrame += (cols_ - 1) * (rows_ - 1) * 2;
+    engine_.trianglesThisFrame += static_cast<int>(triangles);
 }
 
 void Landscape::RenderWater(bool) {
@@ -121,12 +217,26 @@ void Landscape::RenderWater(bool) {
     s.uvOffsetV = waterV_;
     s.depthWrite = false;
     s.fog = engine_.fog.enabled;
+    // Where the terrain drawn this frame lies nearer, the water fails the
+    // depth test: it is only drawn where it can show.
+    if (engine_.cullHidden && ViewIsCurrent()) {
+        int w = 0, h = 0, d = 0;
+        engine_.GetVideoMode(w, h, d);
+        view_.PlaneRows(waterHeight_, waterRows_);
+        constexpr int kPixelsPerDraw = 4096;
+        waterRects_ = SpanRects(waterRows_, w, h, kPixelsPerDraw);
+        s.clipList = &waterRects_;
+    }
     engine_.renderer().DrawGeometry(waterGeometry_, s);
 }
 
 float Landscape::GetHeight(float x, float z) const {
     if (cols_ == 0) return 0;
     float fx = (x - originX_) / cellX_, fz = (z - originZ_) / cellZ_;
+    // A position that is not a number reads the grid's first sample rather
+    // than becoming an index.
+    if (std::isnan(fx)) fx = 0;
+    if (std::isnan(fz)) fz = 0;
     fx = std::clamp(fx, 0.0f, static_cast<float>(cols_ - 1));
     fz = std::clamp(fz, 0.0f, static_cast<float>(rows_ - 1));
     const int c0 = std::min(static_cast<int>(fx), cols_ - 2);
@@ -146,6 +256,11 @@ float Landscape::GetSlopeAngle(float x1, float z1, float x2, float z2) const {
 }
 
 void Landscape::Unload() {
+    if (engine_.terrainCover == &view_) engine_.terrainCover = nullptr;
+    view_ = TerrainView{};
+    allIndices_.clear();
+    indices_.clear();
+    culled_ = false;
     if (terrainGeometry_) engine_.renderer().DestroyGeometry(terrainGeometry_);
     if (waterGeometry_) engine_.renderer().DestroyGeometry(waterGeometry_);
     terrainGeometry_ = waterGeometry_ = 0;

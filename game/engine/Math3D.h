@@ -74,6 +74,28 @@ inline Mat4 RotationZ(float deg) {
 
 // Model matrix: scale, roll (z), pitch (x), yaw (y), then translate.
 inline Mat4 ModelMatrix(const float pos[3], const float rot[3], const float scale[3]) {
+    if (rot[0] == 0 && rot[1] == 0) {
+        // Billboards, particles and sprites only ever roll: the same numbers
+        // as the full product below without its four multiplications, which
+        // cost the most when hundreds of them are drawn in a frame.
+        float c = 1, s = 0;
+        if (rot[2] != 0) {
+            const float r = rot[2] * static_cast<float>(M_PI) / 180.0f;
+            c = std::cos(r);
+            s = std::sin(r);
+        }
+        Mat4 m{};
+        m[0] = c * scale[0];
+        m[1] = s * scale[0];
+        m[4] = -s * scale[1];
+        m[5] = c * scale[1];
+        m[10] = scale[2];
+        m[12] = pos[0];
+        m[13] = pos[1];
+        m[14] = pos[2];
+        m[15] = 1;
+        return m;
+    }
     Mat4 m = Translation(pos[0], pos[1], pos[2]);
     m = Multiply(m, RotationY(rot[1]));
     m = Multiply(m, RotationX(rot[0]));

@@ -42,6 +42,15 @@ struct BlendState {
     int dst = 6;
 };
 
+// Frame pixels a draw is sure to cover: for each band of `bandWidth` frame
+// columns (band 0 at the left), the pixel rows [top, bottom), counted from
+// the top of the frame, are covered in every column of the band (top >=
+// bottom: none are).
+struct CoverSpans {
+    int bandWidth = 0;
+    std::vector<std::array<int, 2>> rows;
+};
+
 // Everything a backend needs to draw one batch of 3D triangles.
 struct DrawState3D {
     std::array<float, 16> model{};   // column-major model matrix
@@ -64,12 +73,18 @@ struct DrawState3D {
     // where that layer leaves pixels uncovered, as long as the frame ends up
     // the same.
     bool background = false;
+    // With an opaque draw that follows a held background: pixels where this
+    // draw is sure to be drawn (it passes the depth test there). The
+    // background, which it hides, need not be filled there.
+    const CoverSpans* covers = nullptr;
     // When clipRectCount > 0, only pixels inside these rectangles of the
     // frame (x, y from the bottom left, width, height) are drawn; the
     // rectangles do not overlap, so no pixel is drawn twice.
     static constexpr int kMaxClipRects = 4;
     std::array<std::array<int, 4>, kMaxClipRects> clipRects{};
     int clipRectCount = 0;
+    // The same with any number of rectangles (used instead when set).
+    const std::vector<std::array<int, 4>>* clipList = nullptr;
 };
 
 struct FogParams {
@@ -95,9 +110,36 @@ struct InputSnapshot {
     bool button[3] = {false, false, false};
     int wheel = 0;                   // wheel steps (120 a notch) until consumed
     bool quitRequested = false;      // window closed
+    // A key or button that goes down is "fresh" until the end of the next
+    // frame, which is the first to read it; released while fresh it stays
+    // down until then, so a tap shorter than a slow frame is not lost.
+    std::array<bool, 512> keyFresh{}, keyReleaseLater{};
+    bool buttonFresh[3] = {false, false, false};
+    bool buttonReleaseLater[3] = {false, false, false};
+
+    // Called when a frame has read its input: fresh presses become ordinary
+    // ones, and taps that ended meanwhile are released now.
+    void EndFrame() {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keyReleaseLater[k]) keys[k] = false;
+            keyFresh[k] = keyReleaseLater[k] = false;
+        }
+        for (int b = 0; b < 3; ++b) {
+            if (buttonReleaseLater[b]) button[b] = false;
+            buttonFresh[b] = buttonReleaseLater[b] = false;
+        }
+    }
 };
 
 enum class CompressedFormat { DXT1, DXT3, DXT5 };
+
+// What the frame since the last Clear cost the backend (Present included).
+struct FrameCounters {
+    int draws = 0;          // draw requests of the facade, 3D and 2D
+    int glDraws = 0;        // draw calls that reached the driver
+    int stateChanges = 0;   // GL calls that change what the next draw sees:
+                            // bindings, switches, functions, uniforms
+};
 
 class Renderer {
 public:
@@ -126,6 +168,8 @@ public:
     virtual uint32_t CreateGeometry(const std::vector<Vertex3D>& vertices,
                                     const std::vector<uint32_t>& indices) = 0;
     virtual void UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& vertices) = 0;
+    // Replaces the triangles drawn of a geometry (indices into its vertices).
+    virtual void UpdateIndices(uint32_t, const std::vector<uint32_t>&) {}
     virtual void DestroyGeometry(uint32_t handle) = 0;
 
     // Frame.
@@ -156,6 +200,7 @@ public:
 
     // Counters for tests and the debug overlay.
     virtual int DrawCallCount() const = 0;   // since the last Clear
+    virtual FrameCounters Counters() const { return {DrawCallCount(), 0, 0}; }
     virtual int LiveTextureCount() const = 0;
     virtual int LiveGeometryCount() const = 0;
 };

@@ -214,6 +214,17 @@ void Mesh::Render() {
     }
     state.fog = engine_.fog.enabled && !isSky;
     if (isBillboard_ && known && state.clampUv && engine_.trimBillboards) Trim(tex->second, state);
+    if (state.depthWrite && isBillboard_) {
+        // The nearest depth this frame holds so far (terrain farther than it
+        // may not cover what is drawn behind it).
+        for (const float x : {quad_[0], quad_[2]})
+            for (const float y : {quad_[1], quad_[3]}) {
+                const float z = state.model[2] * x + state.model[6] * y + state.model[14];
+                engine_.depthFloor = std::min(engine_.depthFloor, z);
+            }
+    } else if (state.depthWrite && !isBackground) {
+        engine_.depthFloor = -1e30f;   // a shape of unknown extent: nothing is sure
+    }
     engine_.renderer().DrawGeometry(geometry_, state);
     engine_.trianglesThisFrame += triangles_;
     ++engine_.meshesRenderedThisFrame;

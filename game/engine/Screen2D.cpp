@@ -154,12 +154,19 @@ bool BitmapParts::LoadXml(const std::string& path) {
     glyphs_.clear();
     lineHeight_ = 0;
     auto found = FindPathIgnoringCase(path);
-    if (!found) return false;
+    // A folder "opens" as a file of absurd size; only regular files of a
+    // sheet's size are read (the game's are a few kilobytes).
+    if (!found || !IsRegularFile(*found, uint64_t{4} << 20)) return false;
     tinyxml2::XMLDocument doc;
     if (doc.LoadFile(found->c_str()) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = doc.FirstChildElement("bitmapparts");
     if (!root) return false;
-    lineHeight_ = root->FloatAttribute("lineheight", 0);
+    // Numbers that are not finite would only place text nowhere.
+    auto number = [](const tinyxml2::XMLElement* e, const char* name, float def) {
+        const float v = e->FloatAttribute(name, def);
+        return std::isfinite(v) ? v : def;
+    };
+    lineHeight_ = number(root, "lineheight", 0);
     for (const auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string tag = e->Name();
         if (tag == "part") {
@@ -177,9 +184,9 @@ bool BitmapParts::LoadXml(const std::string& path) {
             g.y = e->IntAttribute("y");
             g.w = e->IntAttribute("w");
             g.h = e->IntAttribute("h");
-            g.advance = e->FloatAttribute("advance", static_cast<float>(g.w));
-            g.offsetX = e->FloatAttribute("ox", 0);
-            g.offsetY = e->FloatAttribute("oy", 0);
+            g.advance = number(e, "advance", static_cast<float>(g.w));
+            g.offsetX = number(e, "ox", 0);
+            g.offsetY = number(e, "oy", 0);
             glyphs_[e->UnsignedAttribute("code")] = g;
         }
     }

@@ -1,69 +1,12 @@
+// Widgets shared by the front-end screens, the HUD and the pop-ups, and the
+// pieces every menu frame is built from.
 #include "frontend/Menu.h"
 
+#include "frontend/MenuFrame.h"
 #include "shell/IniFile.h"
-#include "frontend/Profiles.h"
 #include "shell/RunContext.h"
 
-#include <chrono>
-
 namespace grumlet {
-
-// The menu screens arrive with their own work. Until then each screen shows a
-// plain frame and moves on the way a player would expect: the intro ends at
-// once, the main menu starts the campaign, paused play resumes.
-
-namespace {
-void PlainFrame(RunContext& run) {
-    run.Engine->Clear(0);
-    run.Engine->RenderToScreen();
-}
-}  // namespace
-
-void MainMenuFrame(RunContext& run, TProgress&) {
-    PlainFrame(run);
-    run.GameState = State::WorldMap;
-}
-void PauseMenuFrame(RunContext& run, TProgress&) {
-    PlainFrame(run);
-    run.GameState = State::Playing;
-}
-void GameOverFrame(RunContext& run, TProgress&) {
-    PlainFrame(run);
-    run.GameState = State::MainMenu;
-}
-void LoadingScreenFrame(RunContext& run) {
-    if (!run.Engine || !run.Screen2D) return;   // nothing to draw on yet
-    // Loading calls this after every step, dozens of times per level; waiting
-    // for the display each time would make loading several times slower than
-    // the work itself. A new frame is shown at most every 40 ms of real time,
-    // which still turns the disc smoothly. A fixed-clock run shows every frame
-    // so that it stays reproducible.
-    using namespace std::chrono;
-    const double now = duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-    if (!run.Options.fixedClock && now - run.Menu.LastLoadingFrameMs < 40.0) return;
-    run.Menu.LastLoadingFrameMs = now;
-
-    const float w = static_cast<float>(run.ScreenWidth), h = static_cast<float>(run.ScreenHeight);
-    const int32_t white = tv::Globals::RGBA(1, 1, 1, 1);
-    run.Engine->Clear(0);
-    run.Screen2D->BeginDraw();
-    run.Screen2D->SetMode(5);
-    DrawImage(run, "TestTest", white, static_cast<float>(run.ScreenWidth / 2),
-              static_cast<float>(run.ScreenHeight / 2), w, h);
-    const float disc = 128 / run.Scale2DX;
-    DrawImage(run, run.Menu.LoadingDisc ? "cd2" : "cd1", white, w / 1.1f, h / 1.1f, disc, disc);
-    run.Menu.LoadingDisc = !run.Menu.LoadingDisc;
-    run.Screen2D->EndDraw();
-    run.Engine->RenderToScreen();
-}
-void CreditsFrame(RunContext& run, TProgress&) {
-    PlainFrame(run);
-    run.GameState = State::MainMenu;
-}
-void WorldMapFrame(RunContext& run, TProgress&, int) {
-    PlainFrame(run);
-    run.GameState = State::StartLevel;
-}
 
 void DrawImageId(RunContext& run, int textureId, int32_t colour, float cx, float cy, float w,
                  float h) {
@@ -83,5 +26,61 @@ bool Button(RunContext& run, const std::string& name, float cx, float cy, float 
 bool SquareButton(RunContext& run, const std::string& name, float cx, float cy, float size) {
     return Button(run, name, cx, cy, size, size);
 }
+
+TScreenSize ScreenSize(const RunContext& run) {
+    TScreenSize s;
+    s.Wi = run.ScreenWidth;
+    s.Hi = run.ScreenHeight;
+    s.W = static_cast<float>(s.Wi);
+    s.H = static_cast<float>(s.Hi);
+    s.sx = run.Scale2DX;
+    s.sy = run.Scale2DY;
+    return s;
+}
+
+TPointer ReadPointer(RunContext& run) {
+    TPointer p;
+    int16_t button = 0;
+    run.InputDevice->GetMouseState(p.x, p.y, button);
+    p.button1 = button != 0;
+    return p;
+}
+
+void BeginScreen(RunContext& run) {
+    run.Engine->Clear(0);
+    run.Screen2D->BeginDraw();
+    run.Screen2D->SetMode(5);
+}
+
+void EndScreen(RunContext& run) {
+    run.Screen2D->EndDraw();
+    run.Engine->RenderToScreen();
+}
+
+void DrawPointer(RunContext& run, const TPointer& pointer) {
+    const float size = static_cast<float>(run.ScreenWidth / 17);
+    DrawImage(run, "CursorArrowTex", tv::Globals::RGBA(1, 1, 1, 0.9f),
+              static_cast<float>(pointer.x), static_cast<float>(pointer.y), size, size);
+}
+
+void PlayMenuSound(RunContext& run, const std::string& name) {
+    if (run.SoundManager) run.SoundManager->PlaySound(name, 1.0f);
+}
+
+void PlayHoverSound(RunContext& run) {
+    const TMenuUnit& m = run.Menu;
+    if (m.MenuSelection != m.PrevMenuSelection && m.MenuSelection != kNoItem)
+        PlayMenuSound(run, "menu_ontop");
+}
+
+void DrawItemCaption(RunContext& run, const std::string& part, const tv::BitmapParts& sheet,
+                     float x, float y, int item, int32_t colour, float scale) {
+    if (run.Menu.MenuSelection == item)
+        DrawPart(run, part, tv::Globals::RGBA(0.18f, 0.55f, 1, 1), sheet, x, y, scale * 1.05f);
+    else
+        DrawPart(run, part, colour, sheet, x, y, scale);
+}
+
+int32_t Step(const RunContext& run, float n) { return RoundHalfEven(n / run.Scale2DY); }
 
 }  // namespace grumlet

@@ -1,11 +1,22 @@
 #include "frontend/Profiles.h"
 
+#include "engine/FilePath.h"
 #include "shell/RunContext.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace grumlet {
 
-// Profile storage arrives with its own work; until then progress lives in
-// memory only and every start is a new game.
+namespace fs = std::filesystem;
+
 void TProgress::StartNewGameLives() {
     PlayerLives = 5;
     ProfileData.Bonus10kGiven = 0;
@@ -14,14 +25,254 @@ void TProgress::StartNewGameLives() {
     ProfileData.Reserved8 = 0;
 }
 
-bool LoadProfile(RunContext&, TProgress& progress, int) {
+namespace {
+
+constexpr size_t kRecordSize = 32;
+// LevelInfoTable holds levels 0 to 100; the game never writes another number.
+constexpr int32_t kLastLevel = 100;
+
+void PutInt(unsigned char* at, int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+int32_t GetInt(const unsigned char* at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+std::string FolderOf(const RunContext& run, int n) {
+    return run.GameDir + "profiles/profile" + std::to_string(n);
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// Writes all of data to fd, going on after short writes and interruptions.
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Makes a finished rename survive a power cut: the folder's entry is flushed.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The whole file when it is exactly one record; otherwise why not.
+std::optional<TProfileData> ReadRecord(const std::string& path, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "cannot be opened (" + ErrorText(errno) + ")";
+        return std::nullopt;
+    }
+    unsigned char bytes[kRecordSize + 1];
+    size_t got = 0;
+    // One byte more than a record, to notice a file that is too long.
+    while (got < sizeof bytes) {
+        const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            problem = "cannot be read (" + ErrorText(errno) + ")";
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got != kRecordSize) {
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        problem = "has " + (ec ? std::to_string(got) : std::to_string(size)) +
+                  " bytes instead of 32";
+        return std::nullopt;
+    }
+    unsigned char record[kRecordSize];
+    std::memcpy(record, bytes, kRecordSize);
+    const TProfileData data = DecodeProfile(record);
+    if (data.CurrentLevel < 0 || data.CurrentLevel > kLastLevel) {
+        problem = "names level " + std::to_string(data.CurrentLevel) + ", which does not exist";
+        return std::nullopt;
+    }
+    return data;
+}
+
+// Renames a damaged profile to the first free name profile.rdf.bad,
+// profile.rdf.bad2, ... beside it; empty when that failed.
+std::string KeepAside(const std::string& path) {
+    for (int k = 1; k < 1000; ++k) {
+        const std::string aside = path + ".bad" + (k == 1 ? "" : std::to_string(k));
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        // link() refuses an existing name, so a file that appeared meanwhile
+        // is never replaced; then the old name goes.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        // Folders that cannot hold hard links: a plain rename to the free name.
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+void EncodeProfile(const TProfileData& p, unsigned char (&b)[32]) {
+    b[0] = p.Bonus10kGiven;
+    b[1] = p.Bonus20kGiven;
+    b[2] = p.Bonus30kGiven;
+    b[3] = p.pad3;
+    PutInt(b + 4, p.Reserved4);
+    b[8] = p.Reserved8;
+    std::memcpy(b + 9, p.pad9, 3);
+    PutInt(b + 12, p.CurrentLevel);
+    PutInt(b + 16, p.Score);
+    b[20] = p.SavedLives;
+    std::memcpy(b + 21, p.pad21, 3);
+    PutInt(b + 24, p.Reserved24);
+    PutInt(b + 28, p.LevelsCompleted);
+}
+
+TProfileData DecodeProfile(const unsigned char (&b)[32]) {
+    TProfileData p;
+    p.Bonus10kGiven = b[0];
+    p.Bonus20kGiven = b[1];
+    p.Bonus30kGiven = b[2];
+    p.pad3 = b[3];
+    p.Reserved4 = GetInt(b + 4);
+    p.Reserved8 = b[8];
+    std::memcpy(p.pad9, b + 9, 3);
+    p.CurrentLevel = GetInt(b + 12);
+    p.Score = GetInt(b + 16);
+    p.SavedLives = b[20];
+    std::memcpy(p.pad21, b + 21, 3);
+    p.Reserved24 = GetInt(b + 24);
+    p.LevelsCompleted = GetInt(b + 28);
+    return p;
+}
+
+std::string ProfilePath(const RunContext& run, int n) {
+    return FolderOf(run, n) + "/profile.rdf";
+}
+
+ProfileLoad LoadProfile(RunContext& run, TProgress& progress, int n) {
+    const auto path = tv::FindPathIgnoringCase(ProfilePath(run, n));
+    if (!path) {
+        progress.ProfileData = TProfileData{};
+        return ProfileLoad::NoFile;
+    }
+    std::string problem;
+    if (const auto record = ReadRecord(*path, problem)) {
+        progress.ProfileData = *record;
+        return ProfileLoad::Read;
+    }
+    const std::string aside = KeepAside(*path);
+    if (aside.empty())
+        run.Log("profile " + *path + " " + problem +
+                "; it could not be kept aside; starting a new profile");
+    else
+        run.Log("profile " + *path + " " + problem + "; kept as " + aside +
+                "; starting a new profile");
     progress.ProfileData = TProfileData{};
-    return true;
+    return ProfileLoad::KeptAside;
 }
-bool SaveProfile(RunContext&, TProgress& progress, int) {
-    progress.ProfileData.SavedLives = static_cast<uint8_t>(progress.PlayerLives);
-    return true;
+
+namespace {
+
+// The first half of a save; problem says why it failed.
+std::string WriteTemp(RunContext& run, const TProfileData& profile, int n, std::string& problem) {
+    std::string folder = FolderOf(run, n);
+    if (const auto existing = tv::FindPathIgnoringCase(folder)) {
+        folder = *existing;
+    } else {
+        run.Log("brak katalogu");
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) {
+            problem = "the folder " + folder + " cannot be created (" + ec.message() + ")";
+            return {};
+        }
+    }
+    const std::string temp = folder + "/profile.rdf.tmp";
+    // A temporary file left by an earlier crash is simply written over; a
+    // link placed there is never followed.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = temp + " cannot be created (" + ErrorText(errno) + ")";
+        return {};
+    }
+    unsigned char bytes[kRecordSize];
+    EncodeProfile(profile, bytes);
+    bool written = WriteAll(fd, bytes, sizeof bytes) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        problem = temp + " cannot be written (" + ErrorText(error) + ")";
+        ::unlink(temp.c_str());
+        return {};
+    }
+    return temp;
 }
-void DeleteProfile(RunContext&, int) {}
+
+}  // namespace
+
+std::string WriteProfileTemp(RunContext& run, const TProfileData& profile, int n) {
+    std::string problem;
+    const std::string temp = WriteTemp(run, profile, n, problem);
+    if (temp.empty()) run.Log("profile not saved: " + problem);
+    return temp;
+}
+
+bool SaveProfile(RunContext& run, TProgress& progress, int n) {
+    progress.ProfileData.SavedLives = static_cast<uint8_t>(progress.PlayerLives & 0xFF);
+    std::string problem;
+    const std::string temp = WriteTemp(run, progress.ProfileData, n, problem);
+    if (!temp.empty()) {
+        const std::string folder = fs::path(temp).parent_path().string();
+        // Keep the name the profile already has (data made on Windows may
+        // spell it in capitals).
+        std::string target = folder + "/profile.rdf";
+        if (const auto existing = tv::FindPathIgnoringCase(target)) target = *existing;
+        if (::rename(temp.c_str(), target.c_str()) == 0) {
+            SyncFolder(folder);
+            return true;
+        }
+        problem = target + " cannot be replaced (" + ErrorText(errno) + ")";
+        ::unlink(temp.c_str());
+    }
+    run.Log("profile not saved: " + problem);
+    // Once a run is enough: the game goes on, the player knows.
+    if (!progress.SaveProblemShown) {
+        progress.SaveProblemShown = true;
+        run.ShowError("Your progress could not be saved: " + problem +
+                      ".\nThe game goes on, but it will not remember what you play now.");
+    }
+    return false;
+}
+
+void DeleteProfile(RunContext& run, int n) {
+    std::string path = ProfilePath(run, n);
+    if (const auto existing = tv::FindPathIgnoringCase(path)) path = *existing;
+    ::unlink(path.c_str());
+    run.Log(path);
+}
 
 }  // namespace grumlet

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace grumlet {
 
@@ -37,16 +38,46 @@ struct TProgress {
     int32_t PlayerLives = 5;
     bool ReplayMode = false;   // the level was started from the autorun file
     int32_t ChosenLevel = 0;   // the level of the replay path
+    bool SaveProblemShown = false;   // the player was told progress cannot be saved
 
     // A new game: five lives and every bonus life to be earned again.
     void StartNewGameLives();
 };
 
-// Reads the file, or resets to a new profile when there is none. False when
-// the file exists but cannot be read as a whole record (values unchanged).
-bool LoadProfile(RunContext& run, TProgress& progress, int n);
-// Writes the record (creating the folder); false on an I/O error.
+// The record as the bytes of the file (little-endian, 32 bytes) and back.
+void EncodeProfile(const TProfileData& profile, unsigned char (&bytes)[32]);
+TProfileData DecodeProfile(const unsigned char (&bytes)[32]);
+
+// profiles/profile<n>/profile.rdf under the game folder.
+std::string ProfilePath(const RunContext& run, int n);
+
+enum class ProfileLoad {
+    Read,        // the record came from the file
+    NoFile,      // there was no file: a new profile
+    KeptAside,   // the file could not be used: it was kept aside and a new profile started
+};
+
+// Reads the file into the record, or starts a new profile when there is
+// none. A file that is not a whole record (wrong size, unreadable, a level
+// number no game writes) is never loaded: it is logged, renamed next to
+// itself (profile.rdf.bad, .bad2, ...) so nothing is lost, and a new
+// profile starts.
+ProfileLoad LoadProfile(RunContext& run, TProgress& progress, int n);
+
+// Stores PlayerLives as SavedLives and writes the record. The record goes to
+// a temporary file first, which then replaces the old profile in one step, so
+// a crash or a full disk leaves either the old or the new profile, never a
+// damaged one. False (with a log line) when it could not be written.
 bool SaveProfile(RunContext& run, TProgress& progress, int n);
+
+// Deletes the file (a missing file is no error; the folder stays) and logs
+// its path.
 void DeleteProfile(RunContext& run, int n);
+
+// The first half of a save: the new record written and flushed to the
+// temporary file beside the profile, which is not replaced yet. Returns the
+// temporary file's path, empty on failure. SaveProfile is this followed by
+// the rename; tests use it to stop a save half-way.
+std::string WriteProfileTemp(RunContext& run, const TProfileData& profile, int n);
 
 }  // namespace grumlet

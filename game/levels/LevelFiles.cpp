@@ -17,7 +17,13 @@ static_assert(std::endian::native == std::endian::little, "level files are littl
 
 std::string LevelFolder(int level) { return "lvl/level" + std::to_string(level) + "/"; }
 
-void ReadLevelSettings(const IniFile& ini, TLevelInfo& info) {
+void LogRejectedValues(const IniFile& ini, const std::string& fileName, const LogFn& log) {
+    if (!log) return;
+    for (const std::string& value : ini.Rejected())
+        log(fileName + ": " + value + " is not a usable number, default kept");
+}
+
+void ReadLevelSettings(const IniFile& ini, TLevelInfo& info, const LogFn& log) {
     const std::string s = "main";
     info.WaterHeight = ini.ReadFloat(s, "water_height", 0);
     info.StartX = ini.ReadFloat(s, "start_x", 0);
@@ -34,14 +40,16 @@ void ReadLevelSettings(const IniFile& ini, TLevelInfo& info) {
     info.FogStart = ini.ReadFloat(s, "fog_start", 60);
     info.FogEnd = ini.ReadFloat(s, "fog_end", 100);
     info.Snowing = ini.ReadInteger(s, "snowing", 0);
+    LogRejectedValues(ini, "info.rdi", log);
 }
 
-void ReadLevelTextureSettings(const IniFile& ini, TLevelInfo& info) {
+void ReadLevelTextureSettings(const IniFile& ini, TLevelInfo& info, const LogFn& log) {
     const std::string s = "main";
     info.TreeTexNo = ini.ReadInteger(s, "tree_tex_no", 1);
     info.GrassTexNo = ini.ReadInteger(s, "grass_tex_no", 1);
     info.OtherTexNo = ini.ReadInteger(s, "other_tex_no", 1);
     info.HasWater = static_cast<uint8_t>(ini.ReadInteger(s, "water_enabled", 0) & 0xFF);
+    LogRejectedValues(ini, "info.rdi", log);
 }
 
 bool IsReservedSlot(int slot) {
@@ -55,14 +63,24 @@ bool ReadTextureList(const std::string& gameDir, int level, std::vector<std::str
     const std::string relative = LevelFolder(level) + "textures";
     const auto path = tv::FindGameFile(gameDir, relative);
     std::ifstream in;
-    if (path) in.open(*path, std::ios::binary);
+    if (path && tv::IsRegularFile(*path)) in.open(*path, std::ios::binary);
     if (!path || !in) {
         if (log) log("level file missing: " + relative);
         return false;
     }
     std::string line;
     bool droppedExtra = false;
+    // 255 lines of a few dozen characters each: a longer list is damaged, and
+    // reading stops there rather than taking in the whole file.
+    constexpr size_t kMaxListBytes = size_t{1} << 20;
+    size_t bytesRead = 0;
     while (std::getline(in, line)) {
+        bytesRead += line.size() + 1;
+        if (bytesRead > kMaxListBytes) {
+            if (log) log("textures: list longer than " + std::to_string(kMaxListBytes) +
+                         " bytes, the rest is ignored");
+            break;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) line = "+";
         const int slot = static_cast<int>(lines.size()) + 1;
@@ -102,7 +120,7 @@ bool IsDownwardShiftedBlock(const std::string& entry) {
 BlockRead ReadBlock(const std::string& gameDir, const std::string& relative, void* dst,
                     size_t size) {
     const auto path = tv::FindGameFile(gameDir, relative);
-    if (!path) return BlockRead::Missing;
+    if (!path || !tv::IsRegularFile(*path)) return BlockRead::Missing;
     std::ifstream in(*path, std::ios::binary);
     if (!in) return BlockRead::Missing;
     in.read(static_cast<char*>(dst), static_cast<std::streamsize>(size));

@@ -22,10 +22,15 @@ using LogFn = std::function<void(const std::string&)>;
 std::string LevelFolder(int level);
 
 // The settings of info.rdi that the level load reads: everything except the
-// texture numbers and the water switch, which the texture load reads.
-void ReadLevelSettings(const IniFile& ini, TLevelInfo& info);
+// texture numbers and the water switch, which the texture load reads. Values
+// that are not numbers keep their defaults and are named through log.
+void ReadLevelSettings(const IniFile& ini, TLevelInfo& info, const LogFn& log = {});
 // tree_tex_no, grass_tex_no, other_tex_no and water_enabled (its low byte).
-void ReadLevelTextureSettings(const IniFile& ini, TLevelInfo& info);
+void ReadLevelTextureSettings(const IniFile& ini, TLevelInfo& info, const LogFn& log = {});
+
+// One log line per value of the file that was not usable ("<file>: [section]
+// key=value is not a usable number, default kept").
+void LogRejectedValues(const IniFile& ini, const std::string& fileName, const LogFn& log);
 
 // Slots the game fills itself (trees, grass, other scenery, the open door).
 bool IsReservedSlot(int slot);

@@ -61,7 +61,8 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
     // 3. Settings.
     {
         const auto info = tv::FindGameFile(run.GameDir, folder + "info.rdi");
-        ReadLevelSettings(info ? IniFile(*info) : IniFile(), w.LevelInfo);
+        ReadLevelSettings(info ? IniFile(*info) : IniFile(), w.LevelInfo,
+                          [&run](const std::string& l) { run.Log(l); });
     }
 
     // 4. Camera and atmosphere of the level.
@@ -114,7 +115,8 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
         run.Log("---------- Level :" + n + " not loaded --------------");
         return nullptr;
     };
-    if (!tv::FindGameFile(run.GameDir, folder + "textures")) {
+    const auto textureList = tv::FindGameFile(run.GameDir, folder + "textures");
+    if (!textureList || !tv::IsRegularFile(*textureList)) {
         run.Log("level file missing: " + folder + "textures");
         return fail();
     }

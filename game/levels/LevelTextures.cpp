@@ -60,7 +60,7 @@ void LoadLevelTex(RunContext& run, int level) {
     const std::string folder = LevelFolder(level);
     {
         const auto file = tv::FindGameFile(run.GameDir, folder + "info.rdi");
-        ReadLevelTextureSettings(file ? IniFile(*file) : IniFile(), info);
+        ReadLevelTextureSettings(file ? IniFile(*file) : IniFile(), info, log);
     }
     ReadTextureList(run.GameDir, level, list, log);
 
@@ -74,14 +74,17 @@ void LoadLevelTex(RunContext& run, int level) {
         RatioOf(ratio, line, pictures.SlotRatios[slot].Width, pictures.SlotRatios[slot].Height);
         LoadingScreenFrame(run);
     }
+    LogRejectedValues(ratio, "gfx/ratio.rdi", log);
 
     if (info.HasWater)
         LoadGameTexture(run, folder + "water.dds", "WaterTex", tv::kColourKeyOwnAlpha);
     LoadGameTexture(run, folder + "tex.bmp", "HugeLandTex", tv::kColourKeyOwnAlpha);
     LoadGameTexture(run, folder + "detail_land.dds", "DetailLandTex", tv::kColourKeyOpaque);
-    auto series = [&run](const std::string& stem, int first, int slot) {
+    // The numbers come from info.rdi: counted in 64 bits, the last of three
+    // pictures after the largest number is just a missing file.
+    auto series = [&run](const std::string& stem, int32_t first, int slot) {
         for (int k = 0; k < 3; ++k)
-            LoadGameTexture(run, "gfx/" + stem + std::to_string(first + k) + ".dds",
+            LoadGameTexture(run, "gfx/" + stem + std::to_string(int64_t{first} + k) + ".dds",
                             "ObjTex" + std::to_string(slot + k), tv::kColourKeyOwnAlpha);
     };
     series("drzewo_", info.TreeTexNo, 151);

@@ -67,7 +67,7 @@ void LoadFonts(RunContext& run) {
         run.Log("wgrywam " + xml.substr(xml.rfind('/') + 1));
         s.sheet = tv::BitmapParts{};
         // A missing or damaged description leaves the sheet without parts.
-        s.sheet.LoadXml(run.GameDir + xml);
+        if (!s.sheet.LoadXml(run.GameDir + xml)) run.Log("sheet not loaded: " + xml);
         s.sheet.SetTexture(run.Globals->GetTex(s.textureKey));
     }
 }

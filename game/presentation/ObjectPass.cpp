@@ -73,7 +73,7 @@ void SwayInWind(RunContext& run, TLevelObject& o) {
 // bands and the hero layer in at their depths. Runs every frame over up to
 // 20 000 objects: the culling window and the detail byte come before any
 // engine call, and nothing is allocated.
-void DrawObjects(LevelWorld& w, RunContext& run) {
+void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
     const THero& hero = w.Hero;
     TObjectSlot* slots = w.ObjectSlots;
     w.ObjectsDrawn = 0;
@@ -111,7 +111,7 @@ void DrawObjects(LevelWorld& w, RunContext& run) {
         }
         if (!heroDrawn && z > heroNear && zp < heroFar) {
             if (w.Goodies) w.Goodies->DrawGoodies(w);
-            if (w.Enemies) w.Enemies->DrawEnemies(w);
+            if (w.Enemies) w.Enemies->DrawEnemies(w, progress);
             if (w.PlayerMesh) w.PlayerMesh->Render();
             if (w.Particles) w.Particles->DrawParticleLayer(24.65f, 24.75f);
             if (w.Bullets) w.Bullets->DrawBullets();

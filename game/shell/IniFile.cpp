@@ -1,13 +1,17 @@
 #include "shell/IniFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <limits>
 
 namespace grumlet {
 namespace {
@@ -39,11 +43,18 @@ size_t InlineComment(std::string_view value) {
 }  // namespace
 
 IniFile::IniFile(const std::string& path) {
+    // Only a regular file of sensible size is read: a folder or a huge file
+    // reads as a missing one.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+        return;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Parse(ss.str());
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    Parse(text);
     loaded_ = true;
 }
 
@@ -119,6 +130,7 @@ int32_t IniFile::ReadInteger(const std::string& section, const std::string& key,
     auto v = Value(section, key);
     if (!v) return def;
     auto n = ParseInteger(*v);
+    if (!n) Reject(section, key, *v);
     return n ? *n : def;
 }
 
@@ -126,7 +138,21 @@ float IniFile::ReadFloat(const std::string& section, const std::string& key, flo
     auto v = Value(section, key);
     if (!v) return def;
     auto n = ParseDecimal(*v);
-    return n ? static_cast<float>(*n) : def;
+    // A number beyond the range of a float is as unusable as one that does
+    // not parse.
+    if (!n || std::fabs(*n) > std::numeric_limits<float>::max()) {
+        Reject(section, key, *v);
+        return def;
+    }
+    return static_cast<float>(*n);
+}
+
+void IniFile::Reject(const std::string& section, const std::string& key,
+                     const std::string& value) const {
+    // Kept short: a damaged file must not fill the log with its garbage.
+    constexpr size_t kShown = 40;
+    rejected_.push_back("[" + section + "] " + key + "=" +
+                        (value.size() > kShown ? value.substr(0, kShown) + "..." : value));
 }
 
 std::optional<int64_t> ParseInteger64(const std::string& raw) {
@@ -184,7 +210,13 @@ std::optional<double> ParseDecimal(const std::string& raw) {
 }
 
 int32_t RoundHalfEven(double value) {
-    return static_cast<int32_t>(std::nearbyint(value));  // default mode: to nearest even
+    // Values from data files can be anything: saturate instead of overflowing,
+    // and give 0 for what is not a number.
+    if (std::isnan(value)) return 0;
+    const double rounded = std::nearbyint(value);  // default mode: to nearest even
+    if (rounded <= double{INT32_MIN}) return INT32_MIN;
+    if (rounded >= double{INT32_MAX}) return INT32_MAX;
+    return static_cast<int32_t>(rounded);
 }
 
 std::string FormatGeneral(double value, int digits) {

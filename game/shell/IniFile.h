@@ -17,8 +17,12 @@ namespace grumlet {
 
 class IniFile {
 public:
+    // The game's INI files are a few kilobytes; anything larger is damaged.
+    static constexpr uint64_t kMaxFileBytes = uint64_t{4} << 20;
+
     IniFile() = default;
-    // Reads the file; a missing or unreadable file leaves the object empty.
+    // Reads the file; a missing or unreadable file, a folder or a file larger
+    // than kMaxFileBytes leaves the object empty.
     explicit IniFile(const std::string& path);
     static IniFile FromString(const std::string& text);
 
@@ -35,10 +39,15 @@ public:
     // Numbers (from 1) of the lines that are no comment, section header or
     // "key=value" entry, such as "key : value" or "[section": they are skipped.
     const std::vector<int>& IgnoredLines() const { return ignoredLines_; }
+    // Values that were present but not usable as the number asked for (the
+    // default was given instead), as "[section] key=value", in reading order.
+    const std::vector<std::string>& Rejected() const { return rejected_; }
 
 private:
     void Parse(const std::string& text);
+    void Reject(const std::string& section, const std::string& key, const std::string& value) const;
     bool loaded_ = false;
+    mutable std::vector<std::string> rejected_;
     std::map<std::string, std::map<std::string, std::string>> values_;  // lower-cased
     std::vector<std::string> sectionOrder_;
     std::vector<int> ignoredLines_;

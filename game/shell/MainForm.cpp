@@ -50,6 +50,10 @@ bool TMainForm::FormCreate() {
     LoadBaseTex();
     Run.ReleaseLoadingMemory();
 
+    // The saved progress is read at every start, whichever way the game
+    // starts: a start that skipped it would save a new profile over it.
+    LoadProfile(Run, Progress, 0);
+
     Run.GameState = Run.Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
 
     const TAutorun autorun = ReadAutorun(Run.GameDir + "autorun");
@@ -214,7 +218,7 @@ void TMainForm::Obsluga_Kolizji() { CollideHero(*World, Run, Progress); }
 void TMainForm::PoruszajPlatformami() { MoveLifts(*World, Run); }
 void TMainForm::GodModeOn(int seconds) { grumlet::GodModeOn(Run, seconds); }
 void TMainForm::GodModeOff() { grumlet::GodModeOff(*World, Run); }
-void TMainForm::RysujObiekty() { DrawObjects(*World, Run); }
+void TMainForm::RysujObiekty() { DrawObjects(*World, Run, Progress); }
 void TMainForm::Rysuj2d() { DrawHud(*World, Run, Progress); }
 
 // ---------------------------------------------------------------------------
@@ -444,7 +448,7 @@ void TMainForm::PlayFrame() {
 
     Obsluga_Playera();
     if (w.Bullets) w.Bullets->UpdateBullets(w);
-    if (w.Enemies) w.Enemies->UpdateEnemies(w, Progress);
+    if (w.Enemies) w.Enemies->UpdateEnemies(w);
     if (w.Particles) w.Particles->UpdateParticles(w);
     AutoDetail();
     RysujObiekty();

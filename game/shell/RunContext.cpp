@@ -29,8 +29,11 @@ void RunContext::ReleaseLoadingMemory() {
 
 void RunContext::Randomize() {
     if (Options.fixedSeed) {
+        // A real clock never reads the same twice, so several seedings in one
+        // frame (goodies placed at level load) still give different numbers;
+        // the count of seedings stands in for that.
         const uint32_t tick = Engine ? static_cast<uint32_t>(Engine->TickCount()) : 0u;
-        Rng.Seed(Options.seed + tick);
+        Rng.Seed(Options.seed + tick + 0x9E3779B9u * fixedReseeds_++);
         return;
     }
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();

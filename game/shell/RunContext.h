@@ -147,6 +147,9 @@ struct RunContext {
 
     TFontSystem Fonts;
     TMenuUnit Menu;   // front-end screen state
+
+private:
+    uint32_t fixedReseeds_ = 0;   // seedings so far with a fixed seed
 };
 
 // Creates the engine objects of the run (no window yet) and the splash player.

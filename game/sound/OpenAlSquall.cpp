@@ -1,17 +1,27 @@
 // The sound library on OpenAL Soft. A sample is one decoded OpenAL buffer
-// (or, when not held in memory, a checked file decoded afresh per play);
-// every play is a new OpenAL source, the "channel". Finished and stopped
-// channels give their source back, so a long game never runs out of them.
+// or, when not held in memory (music, ambience), a checked file that each
+// play streams: a few short buffers queued on the source, refilled from the
+// file by a feeder thread as they finish. Every play is a new OpenAL source,
+// the "channel". Finished and stopped channels give their source back, so a
+// long game never runs out of them.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sound/OggDecode.h"
 #include "sound/Squall.h"
@@ -21,6 +31,13 @@ namespace {
 
 constexpr float kSpeedOfSound = 343.3f;  // metres per second
 
+// A streamed play keeps kQueued buffers of kFramesPerBuffer frames queued
+// (at 44.1 kHz about 1.1 s, which rides out a busy machine) and the feeder
+// looks at them every kFeedInterval.
+constexpr int kQueued = 6;
+constexpr size_t kFramesPerBuffer = 8192;
+constexpr auto kFeedInterval = std::chrono::milliseconds(40);
+
 bool Finite(float v) { return std::isfinite(v); }
 
 class OpenAlSquall final : public SquallApi {
@@ -28,6 +45,7 @@ public:
     ~OpenAlSquall() override { SQUALL_Free(); }
 
     int SQUALL_Init(const void*) override {
+        const Lock lock(mutex_);
         if (context_) return 0;
         device_ = alcOpenDevice(nullptr);
         if (!device_) return SQUALL_ERROR_NO_DEVICE;
@@ -45,6 +63,8 @@ public:
     }
 
     void SQUALL_Free() override {
+        StopFeeder();
+        const Lock lock(mutex_);
         if (!context_) return;
         MakeCurrent();
         while (!channels_.empty()) Release(channels_.begin());
@@ -74,6 +94,7 @@ public:
     int SQUALL_Listener_GetDopplerFactor(float* factor) override { return Get(doppler_, factor); }
 
     int SQUALL_Listener_Update() override {
+        const Lock lock(mutex_);
         if (!context_) return SQUALL_ERROR_NOT_INITIALISED;
         MakeCurrent();
         ApplyListener();
@@ -81,6 +102,7 @@ public:
     }
 
     int SQUALL_Sample_LoadFile(const char* path, int memory, const void*) override {
+        const Lock lock(mutex_);
         if (!context_) return SQUALL_ERROR_NOT_INITIALISED;
         if (!path) return SQUALL_ERROR_INVALID_PARAM;
         MakeCurrent();
@@ -134,6 +156,7 @@ public:
     }
 
     int SQUALL_Sample_Stop(int sample) override {
+        const Lock lock(mutex_);
         if (!context_) return SQUALL_ERROR_NOT_INITIALISED;
         if (!samples_.count(sample)) return SQUALL_ERROR_INVALID_SAMPLE;
         MakeCurrent();
@@ -142,13 +165,13 @@ public:
     }
 
     int SQUALL_Sample_Pause(int sample, int resume) override {
+        const Lock lock(mutex_);
         if (!context_) return SQUALL_ERROR_NOT_INITIALISED;
         if (!samples_.count(sample)) return SQUALL_ERROR_INVALID_SAMPLE;
         MakeCurrent();
         for (auto& [id, channel] : channels_) {
             if (channel.sample != sample) continue;
-            ALint state = 0;
-            alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+            const ALint state = StateOf(channel);
             if (resume == 0 && state == AL_PLAYING) alSourcePause(channel.source);
             if (resume != 0 && state == AL_PAUSED) alSourcePlay(channel.source);
         }
@@ -156,6 +179,7 @@ public:
     }
 
     int SQUALL_Sample_Unload(int sample) override {
+        const Lock lock(mutex_);
         if (!context_) return SQUALL_ERROR_NOT_INITIALISED;
         auto it = samples_.find(sample);
         if (it == samples_.end()) return SQUALL_ERROR_INVALID_SAMPLE;
@@ -167,6 +191,7 @@ public:
     }
 
     int SQUALL_Channel_SetVolume(int channel, int volume) override {
+        const Lock lock(mutex_);
         if (!context_) return SQUALL_ERROR_NOT_INITIALISED;
         auto it = channels_.find(channel);
         if (it == channels_.end()) return SQUALL_ERROR_INVALID_CHANNEL;
@@ -176,6 +201,7 @@ public:
     }
 
     int SQUALL_Channel_Status(int channel) override {
+        const Lock lock(mutex_);
         if (!context_) return SQUALL_ERROR_NOT_INITIALISED;
         auto it = channels_.find(channel);
         if (it == channels_.end()) {
@@ -184,8 +210,7 @@ public:
             return SQUALL_ERROR_INVALID_CHANNEL;
         }
         MakeCurrent();
-        ALint state = 0;
-        alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+        const ALint state = StateOf(it->second);
         if (state == AL_PLAYING) return SQUALL_CHANNEL_STATUS_PLAY;
         if (state == AL_PAUSED) return SQUALL_CHANNEL_STATUS_PAUSE;
         return SQUALL_CHANNEL_STATUS_NONE;
@@ -198,11 +223,19 @@ private:
         int channels = 0;
         int rate = 0;
     };
+    // The file a streamed play reads and the buffers it keeps queued.
+    struct Stream {
+        OggStream file;
+        std::array<ALuint, kQueued> buffers{};
+        bool loop = false;
+        bool ended = false;   // nothing more to queue
+    };
     struct Channel {
         int sample = 0;
         ALuint source = 0;
-        ALuint ownBuffer = 0;  // decoded for this play only
+        std::unique_ptr<Stream> stream;   // streamed plays only
     };
+    using Lock = std::lock_guard<std::recursive_mutex>;
     using ChannelMap = std::map<int, Channel>;
 
     static float Gain(int volume) {
@@ -222,6 +255,7 @@ private:
     }
 
     int SetFactor(float& field, float value, bool valid) {
+        const Lock lock(mutex_);
         if (!Finite(value) || !valid) return SQUALL_ERROR_INVALID_PARAM;
         field = value;
         if (context_) {
@@ -245,6 +279,10 @@ private:
         }
     }
 
+    static ALenum Format(int channels) {
+        return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    }
+
     static ALuint MakeBuffer(const DecodedSound& decoded) {
         const size_t bytes = decoded.pcm.size() * sizeof(int16_t);
         if (bytes > static_cast<size_t>(INT_MAX)) return 0;
@@ -252,8 +290,7 @@ private:
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
         if (alGetError() != AL_NO_ERROR) return 0;
-        alBufferData(buffer, decoded.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-                     decoded.pcm.data(), static_cast<ALsizei>(bytes), decoded.rate);
+        alBufferData(buffer, Format(decoded.channels), decoded.pcm.data(), static_cast<ALsizei>(bytes), decoded.rate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             return 0;
@@ -261,9 +298,131 @@ private:
         return buffer;
     }
 
+    // Decodes the next piece of the stream into buffer and queues it; false
+    // (and the stream ended) once the file has nothing more.
+    bool QueueNext(ALuint source, Stream& stream) {
+        if (stream.ended) return false;
+        pcm_.resize(kFramesPerBuffer * static_cast<size_t>(stream.file.channels()));
+        const size_t frames = stream.file.Read(pcm_.data(), kFramesPerBuffer, stream.loop);
+        if (frames < kFramesPerBuffer) stream.ended = true;
+        if (frames == 0) return false;
+        ALuint buffer = 0;
+        // A buffer the source has finished with, else one not queued yet.
+        ALint processed = 0;
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        if (processed > 0) {
+            alSourceUnqueueBuffers(source, 1, &buffer);
+        } else {
+            ALint queued = 0;
+            alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+            if (queued >= kQueued) return false;
+            buffer = stream.buffers[static_cast<size_t>(queued)];
+        }
+        alBufferData(buffer, Format(stream.file.channels()), pcm_.data(),
+                     static_cast<ALsizei>(frames * static_cast<size_t>(stream.file.channels()) *
+                                          sizeof(int16_t)),
+                     stream.file.rate());
+        alSourceQueueBuffers(source, 1, &buffer);
+        return true;
+    }
+
+    // Refills what a streamed play has finished playing; a play that ran dry
+    // before the file's end (the feeder came late) goes on.
+    void Feed(Channel& channel) {
+        Stream& stream = *channel.stream;
+        ALint processed = 0;
+        alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
+        bool queuedAny = false;
+        for (; processed > 0; --processed) {
+            if (!QueueNext(channel.source, stream)) {
+                // Nothing to put in: let the finished buffers go.
+                ALint left = 0;
+                alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &left);
+                for (ALuint dropped = 0; left > 0; --left)
+                    alSourceUnqueueBuffers(channel.source, 1, &dropped);
+                break;
+            }
+            queuedAny = true;
+        }
+        ALint state = 0;
+        alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+        if (queuedAny && state == AL_STOPPED) alSourcePlay(channel.source);
+    }
+
+    // The source's state, a streamed one fed first (so a play that only ran
+    // dry is not taken for finished).
+    ALint StateOf(Channel& channel) {
+        if (channel.stream) Feed(channel);
+        ALint state = 0;
+        alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+        return state;
+    }
+
+    void StartFeeder() {
+        if (feeder_.joinable()) return;
+        stopFeeder_ = false;
+        feeder_ = std::thread([this] { FeederLoop(); });
+    }
+
+    void StopFeeder() {
+        {
+            const std::lock_guard<std::mutex> lock(feederMutex_);
+            stopFeeder_ = true;
+        }
+        feederWake_.notify_all();
+        if (feeder_.joinable()) feeder_.join();
+    }
+
+    void FeederLoop() {
+        // The feeder's own current context, where OpenAL allows it, so that
+        // it does not move the one the rest of the process uses.
+        using SetThreadContext = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
+        SetThreadContext setThreadContext = nullptr;
+        if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context"))
+            setThreadContext =
+                reinterpret_cast<SetThreadContext>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+        {
+            const Lock lock(mutex_);
+            if (setThreadContext) setThreadContext(context_);
+        }
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> wait(feederMutex_);
+                if (feederWake_.wait_for(wait, kFeedInterval, [this] { return stopFeeder_; }))
+                    break;
+            }
+            const Lock lock(mutex_);
+            if (!context_) continue;
+            if (!setThreadContext) MakeCurrent();
+            for (auto& [id, channel] : channels_)
+                if (channel.stream) Feed(channel);
+        }
+        if (setThreadContext) setThreadContext(nullptr);
+    }
+
+    // Opens the file of a streamed sample for one play and queues its start.
+    int StartStream(const Sample& sample, bool loop, Channel& channel) {
+        auto stream = std::make_unique<Stream>();
+        stream->loop = loop;
+        int result = stream->file.Open(sample.path);
+        if (result != 0) return result;
+        if (stream->file.channels() != sample.channels || stream->file.rate() != sample.rate)
+            return SQUALL_ERROR_BAD_FILE;   // changed since it was loaded
+        alGetError();
+        alGenBuffers(kQueued, stream->buffers.data());
+        if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_MEMORY;
+        channel.stream = std::move(stream);
+        int queued = 0;
+        while (queued < kQueued && QueueNext(channel.source, *channel.stream)) ++queued;
+        if (queued == 0) return SQUALL_ERROR_BAD_FILE;   // no sound in it
+        if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_MEMORY;
+        return 0;
+    }
+
     template <typename Configure>
     int StartChannel(int sampleId, int loop, int start, int volume, int frequency,
                      Configure configure) {
+        const Lock lock(mutex_);
         if (!context_) return SQUALL_ERROR_NOT_INITIALISED;
         auto it = samples_.find(sampleId);
         if (it == samples_.end()) return SQUALL_ERROR_INVALID_SAMPLE;
@@ -273,23 +432,22 @@ private:
 
         Channel channel;
         channel.sample = sampleId;
-        ALuint buffer = sample.buffer;
-        if (!buffer) {
-            DecodedSound decoded;
-            const int result = DecodeOggFile(sample.path, decoded);
-            if (result != 0) return result;
-            channel.ownBuffer = MakeBuffer(decoded);
-            if (!channel.ownBuffer) return SQUALL_ERROR_MEMORY;
-            buffer = channel.ownBuffer;
-        }
         alGetError();
         alGenSources(1, &channel.source);
-        if (alGetError() != AL_NO_ERROR) {
-            if (channel.ownBuffer) alDeleteBuffers(1, &channel.ownBuffer);
-            return SQUALL_ERROR_NO_FREE_CHANNEL;
+        if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_NO_FREE_CHANNEL;
+        if (sample.buffer) {
+            alSourcei(channel.source, AL_BUFFER, static_cast<ALint>(sample.buffer));
+            alSourcei(channel.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        } else {
+            // The stream loops itself: the source plays its queue once.
+            alSourcei(channel.source, AL_LOOPING, AL_FALSE);
+            const int result = StartStream(sample, loop != 0, channel);
+            if (result != 0) {
+                DeleteChannel(channel);
+                return result;
+            }
+            StartFeeder();
         }
-        alSourcei(channel.source, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcei(channel.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         alSourcef(channel.source, AL_GAIN, Gain(volume));
         alSourcef(channel.source, AL_PITCH,
                   frequency > 0 ? static_cast<float>(frequency) / static_cast<float>(sample.rate)
@@ -299,16 +457,19 @@ private:
         const int id = NextHandle(nextChannel_);
         auto old = channels_.find(id);
         if (old != channels_.end()) Release(old);
-        channels_.emplace(id, channel);
+        channels_.emplace(id, std::move(channel));
         return id;
     }
 
-    ChannelMap::iterator Release(ChannelMap::iterator it) {
-        Channel& channel = it->second;
+    static void DeleteChannel(Channel& channel) {
         alSourceStop(channel.source);
-        alSourcei(channel.source, AL_BUFFER, 0);
+        alSourcei(channel.source, AL_BUFFER, 0);   // unqueues a stream's buffers too
         alDeleteSources(1, &channel.source);
-        if (channel.ownBuffer) alDeleteBuffers(1, &channel.ownBuffer);
+        if (channel.stream) alDeleteBuffers(kQueued, channel.stream->buffers.data());
+    }
+
+    ChannelMap::iterator Release(ChannelMap::iterator it) {
+        DeleteChannel(it->second);
         return channels_.erase(it);
     }
 
@@ -318,11 +479,8 @@ private:
     }
 
     void ReclaimFinished() {
-        for (auto it = channels_.begin(); it != channels_.end();) {
-            ALint state = 0;
-            alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-            it = (state == AL_STOPPED) ? Release(it) : std::next(it);
-        }
+        for (auto it = channels_.begin(); it != channels_.end();)
+            it = (StateOf(it->second) == AL_STOPPED) ? Release(it) : std::next(it);
     }
 
     ALCdevice* device_ = nullptr;
@@ -334,6 +492,14 @@ private:
     ChannelMap channels_;
     int nextSample_ = 1;
     int nextChannel_ = 1;
+    std::vector<int16_t> pcm_;   // one buffer's worth, decoded
+    // Every call and the feeder thread take mutex_; the feeder sleeps on
+    // feederWake_ between rounds.
+    std::recursive_mutex mutex_;
+    std::thread feeder_;
+    std::mutex feederMutex_;
+    std::condition_variable feederWake_;
+    bool stopFeeder_ = false;
 };
 
 }  // namespace

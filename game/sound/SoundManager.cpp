@@ -96,6 +96,8 @@ void TVelmoraSoundSystem::LoadSoundCatalogue(const std::string& path) {
         const bool loop = (ini.ReadInteger(section, "loop", 0) & 0xFF) != 0;
         LoadSound(name, loop, vol, static_cast<float>(pitch), false);
     }
+    for (const std::string& value : ini.Rejected())
+        Log("sound.rdi: " + value + " is not a usable number, default kept");
 }
 
 void TVelmoraSoundSystem::LoadSound(const std::string& name, bool loop, float volume, float,
@@ -112,6 +114,7 @@ void TVelmoraSoundSystem::LoadSound(const std::string& name, bool loop, float vo
     }
     const auto file = tv::FindGameFile(impl_->config.gameDir, relative);
     if (!file) {
+        Log("Sound file not found: " + relative);
         ErrorBox("No SOUND file");
         return;
     }

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
@@ -61,6 +63,7 @@ TEST(GlInput, KeysPointerWarpAndClose) {
     EXPECT_EQ(dx, 10);
     EXPECT_EQ(dy, -2);
 
+    engine.RenderToScreen();   // the frame that saw the key ends
     key.type = SDL_KEYUP;
     Push(key);
     engine.PumpEvents();
@@ -73,6 +76,71 @@ TEST(GlInput, KeysPointerWarpAndClose) {
     EXPECT_TRUE(engine.QuitRequested());
 }
 
+// A click or a key tap that begins and ends between two frames (a slow frame,
+// a quick finger) is seen by the next frame, then released.
+TEST(GlInput, TapsShorterThanAFrameAreNotLost) {
+    tv::Engine engine(tv::BackendKind::Gl);
+    ASSERT_TRUE(engine.InitWindowed(320, 240, true));
+    tv::Input input(engine);
+    engine.PumpEvents();
+    engine.RenderToScreen();
+
+    SDL_Event button{};
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = 50;
+    button.button.y = 60;
+    SDL_Event key{};
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        button.type = type;
+        Push(button);
+    }
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        key.type = type;
+        Push(key);
+    }
+    ASSERT_TRUE(engine.PumpEvents());
+    int x, y;
+    int16_t b1;
+    input.GetMouseState(x, y, b1);
+    EXPECT_EQ(b1, 1) << "the frame after the click sees it";
+    EXPECT_TRUE(input.IsKeyPressed(tv::Key::Escape));
+    engine.RenderToScreen();
+    engine.PumpEvents();
+    input.GetMouseState(x, y, b1);
+    EXPECT_EQ(b1, 0) << "and the next one sees it released";
+    EXPECT_FALSE(input.IsKeyPressed(tv::Key::Escape));
+
+    // A press seen after a frame read its input and released before the next
+    // frame reads it also counts once.
+    button.type = SDL_MOUSEBUTTONDOWN;
+    Push(button);
+    engine.RenderToScreen();   // pumps the press after the frame is shown
+    button.type = SDL_MOUSEBUTTONUP;
+    Push(button);
+    engine.PumpEvents();
+    input.GetMouseState(x, y, b1);
+    EXPECT_EQ(b1, 1);
+    engine.RenderToScreen();
+    input.GetMouseState(x, y, b1);
+    EXPECT_EQ(b1, 0);
+
+    // A press that frames have seen is released at once.
+    Push(button = [] {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        return e;
+    }());
+    engine.PumpEvents();
+    engine.RenderToScreen();
+    button.type = SDL_MOUSEBUTTONUP;
+    Push(button);
+    engine.PumpEvents();
+    input.GetMouseState(x, y, b1);
+    EXPECT_EQ(b1, 0);
+}
+
 TEST(GlInput, OpenFailsCleanlyWithoutAVideoDriver) {
     const char* old = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = old ? old : "";
@@ -83,7 +151,9 @@ TEST(GlInput, OpenFailsCleanlyWithoutAVideoDriver) {
         EXPECT_FALSE(engine.IsDisplayOpen());
         engine.Clear();            // harmless on a closed display
         engine.RenderToScreen();
-        EXPECT_FALSE(engine.SaveScreenshot("/tmp/never.png"));
+        enginetest::TempDir dir;
+        EXPECT_FALSE(engine.SaveScreenshot(dir.file("never.png")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
     }
     if (old)
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);

@@ -258,5 +258,12 @@ TEST_F(GlFrame, GammaBrightensTheShownFrame) {
     screen->DrawFilledBox(0, 0, 320, 240, grey, grey, grey, grey);
     Finish();
     ExpectNear(At(100, 100), 128, 128, 128, "pow(0.25, 1 / 2) = 0.5");
+
+    // Back at gamma 1 the frame is drawn straight into the window.
+    engine->SetGamma(1.0f);
+    engine->Clear();
+    screen->DrawFilledBox(0, 0, 320, 240, grey, grey, grey, grey);
+    Finish();
+    ExpectNear(At(100, 100), 64, 64, 64, "unchanged, read after it was shown");
 }
 }  // namespace

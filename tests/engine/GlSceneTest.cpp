@@ -59,7 +59,8 @@ TEST(GlScene, SkyFillsTheBackgroundForEveryCameraPosition) {
 }
 
 // The speed-ups of the GL frame (sprites clipped to the visible part of their
-// picture, the sky drawn after the terrain where the terrain leaves room)
+// picture, the sky drawn after the terrain where the terrain leaves room,
+// terrain cells, water and sky left out where nearer terrain hides them)
 // must not change a pixel: the same frames drawn with them on and
 // off, from several cameras and at several sizes, compared pixel by pixel.
 TEST(GlScene, FastDrawingGivesTheSamePicture) {
@@ -68,9 +69,10 @@ TEST(GlScene, FastDrawingGivesTheSamePicture) {
     const int sizes[][2] = {{640, 512}, {320, 200}};
     const float cameras[][3] = {{20, 4, 1000}, {35, 10, 5000}, {5, -2, 20000}};
     // The whole frame, and frames where no opaque layer follows the sky (it
-    // must then be drawn before what follows, as given). The water's drift
-    // goes on from frame to frame: it is left out.
-    const int partSets[] = {PlayScene::kSky | PlayScene::kTerrain | PlayScene::kObjects,
+    // must then be drawn before what follows, as given). The water drifts
+    // on from frame to frame unless the clock stands at 0: frames with water
+    // are drawn at 0.
+    const int partSets[] = {PlayScene::kAll, PlayScene::kSky | PlayScene::kTerrain | PlayScene::kObjects,
                             PlayScene::kSky | PlayScene::kObjects, PlayScene::kSky};
     for (const auto& size : sizes) {
         tv::Engine engine(tv::BackendKind::Gl);
@@ -81,14 +83,23 @@ TEST(GlScene, FastDrawingGivesTheSamePicture) {
                 scene.SetParts(parts);
                 std::vector<uint8_t> slow, fast;
                 int w = 0, h = 0;
+                const float t = (parts & PlayScene::kWater) ? 0.0f : cam[2];
                 engine.trimBillboards = false;
+                engine.cullHidden = false;
                 engine.renderer().SetDeferBackground(false);
-                scene.DrawFrame(cam[2], cam[0], cam[1]);
+                scene.DrawFrame(t, cam[0], cam[1]);
                 ASSERT_TRUE(engine.renderer().ReadPixels(slow, w, h));
+                const int allTriangles = engine.trianglesThisFrame;
                 engine.trimBillboards = true;
+                engine.cullHidden = true;
                 engine.renderer().SetDeferBackground(true);
-                scene.DrawFrame(cam[2], cam[0], cam[1]);
+                scene.DrawFrame(t, cam[0], cam[1]);
                 ASSERT_TRUE(engine.renderer().ReadPixels(fast, w, h));
+                // The terrain reaches far beyond the frame: culling must
+                // leave something out, or the comparison proves nothing.
+                if (parts & PlayScene::kTerrain) {
+                    EXPECT_LT(engine.trianglesThisFrame, allTriangles);
+                }
                 ASSERT_EQ(slow.size(), fast.size());
                 size_t differing = 0, first = slow.size();
                 for (size_t i = 0; i < slow.size(); i += 4)

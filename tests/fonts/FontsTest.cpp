@@ -200,7 +200,9 @@ TEST(FontScreenshot, CaptionAndScoreOnTheShippedSheets) {
     game.Run.Screen2D->EndDraw();
     game.Run.Engine->RenderToScreen();
 
-    const std::string png = ::testing::TempDir() + "fonts_caption_score.png";
+    // Kept for a look in the test's working folder (the build's), never in a
+    // shared folder where another build's run could meet it.
+    const std::string png = (std::filesystem::current_path() / "fonts_caption_score.png").string();
     if (!game.Run.Engine->SaveScreenshot(png)) GTEST_SKIP() << "the backend has no pixels";
     tv::Image shot;
     std::string error;

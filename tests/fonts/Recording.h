@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,10 @@ private:
 };
 
 inline std::string MakeTempDir() {
-    char pattern[] = "/tmp/grumlet-fonts-XXXXXX";
-    return mkdtemp(pattern);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "grumlet-fonts-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
+    return pattern;
 }
 
 // A small picture under dir/relative (any extension; the loader reads the

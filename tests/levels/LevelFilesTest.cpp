@@ -64,13 +64,15 @@ TEST(LevelFiles, RecordsMatchTheFileLayout) {
 
     const TLevelObject& o = objects[1];
     EXPECT_EQ(o.Count, 3);
-    EXPECT_EQ(objects[0].Z, 19.5f);
-    EXPECT_EQ(o.X, 1.5f);
-    EXPECT_EQ(o.Y, 2.5f);
-    EXPECT_EQ(o.Z, 24.0f);
-    EXPECT_EQ(o.RotX, 10.0f);
-    EXPECT_EQ(o.RotY, 180.0f);
-    EXPECT_EQ(o.RotZ, -3.0f);
+    // Fields of the packed records are compared as values (float{...}): a
+    // reference to one would be misaligned.
+    EXPECT_EQ(float{objects[0].Z}, 19.5f);
+    EXPECT_EQ(float{o.X}, 1.5f);
+    EXPECT_EQ(float{o.Y}, 2.5f);
+    EXPECT_EQ(float{o.Z}, 24.0f);
+    EXPECT_EQ(float{o.RotX}, 10.0f);
+    EXPECT_EQ(float{o.RotY}, 180.0f);
+    EXPECT_EQ(float{o.RotZ}, -3.0f);
     EXPECT_EQ(o.Scale, 4.0f);
     EXPECT_EQ(o.Slot, 7);
     EXPECT_EQ(ObjectName(o), "abcdefghijklmnopqrstuvwxyz");
@@ -235,9 +237,9 @@ TEST(LevelFiles, DerivedLists) {
 
     InitVegetation(*game.World, game.Run.Rng);
     EXPECT_EQ(o[7].Vegetation, 1);
-    EXPECT_FLOAT_EQ(o[7].Y, 1.15f);
+    EXPECT_FLOAT_EQ(float{o[7].Y}, 1.15f);
     EXPECT_EQ(o[8].Vegetation, 0);
-    EXPECT_EQ(o[8].Y, 1);
+    EXPECT_EQ(float{o[8].Y}, 1);
     EXPECT_EQ(o[9].Vegetation, 2);
     for (int i = 1; i <= 10; ++i) {
         EXPECT_TRUE(o[i].SwayDir == -1 || o[i].SwayDir == 1);

@@ -174,7 +174,9 @@ TEST_F(ObjectPass, VegetationSwaysOnlyWithDetail) {
     g.Run.Settings.GfxDetail = 1;
     g.Run.WindDirection = 1;
     for (int frame = 0; frame < 200; ++frame) g.RysujObiekty();
-    EXPECT_EQ(Obj(1).RotZ, 0);
+    // Fields of the packed records are compared as values (float{...}): a
+    // reference to one would be misaligned.
+    EXPECT_EQ(float{Obj(1).RotZ}, 0);
     EXPECT_EQ(g.Run.WindDirection, 1);
 
     g.Run.Settings.GfxDetail = 3;
@@ -192,6 +194,6 @@ TEST_F(ObjectPass, VegetationSwaysOnlyWithDetail) {
     }
     EXPECT_TRUE(changed);
     EXPECT_TRUE(wasLeft && wasRight);
-    EXPECT_EQ(Obj(2).RotZ, 0);   // 90 and further away: still
-    EXPECT_EQ(Obj(3).RotZ, 0);   // not a plant
+    EXPECT_EQ(float{Obj(2).RotZ}, 0);   // 90 and further away: still
+    EXPECT_EQ(float{Obj(3).RotZ}, 0);   // not a plant
 }

@@ -1,6 +1,7 @@
 #include "DataCheck.h"
 #include "TestLevel.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -34,10 +35,16 @@ void Write(const fs::path& path, const std::string& text) {
 // and sounds (checked with media off).
 class DataCheckFolder : public ::testing::Test {
 protected:
+    // A folder of its own for the whole test (cases set it up again and again
+    // under the same name): runs of other builds may be checking at the same time.
+    DataCheckFolder() {
+        std::string pattern = (fs::temp_directory_path() / "datacheck_XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir_ = pattern;
+    }
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("datacheck_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_FALSE(dir_.empty()) << "no scratch folder";
         fs::remove_all(dir_);
+        fs::create_directories(dir_);
         Write(dir_ / "config.ini",
               "[setup]\ngfx_detail=3\nfull_screen=0\nres_x=800\nres_y=600\ndebug=0\ngamma=1\nmouse_sens=1\n"
               "intro=1\nshowfps=0\nvol_sfx=1\nvol_music=1\nlang=pl\nlog=1\n");

@@ -18,10 +18,12 @@ obj skala1.dds 16 g 20 2
     const auto image = levelc::MergedImage(level, textures);
     ASSERT_EQ(image.size(), grumlet::kMergedObjSize);
     EXPECT_EQ(ObjectRecord(image, 1).Count, 4);
-    EXPECT_EQ(ObjectRecord(image, 0).Z, 0.0f);   // in front of everything
+    // Fields of the packed records are compared as values (float{...}): a
+    // reference to one would be misaligned.
+    EXPECT_EQ(float{ObjectRecord(image, 0).Z}, 0.0f);   // in front of everything
     float z = 0;
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_GE(ObjectRecord(image, i).Z, z) << "record " << i;
+        EXPECT_GE(float{ObjectRecord(image, i).Z}, z) << "record " << i;
         z = ObjectRecord(image, i).Z;
     }
     EXPECT_EQ(ObjectRecord(image, 1).Slot, 2);   // krzak1, z 10
@@ -50,7 +52,7 @@ lift 40 9 4 230
             if (b.X != o.X) continue;
             ++matches;
             if (o.Kind == 12) {
-                EXPECT_EQ(b.Y, o.Y);
+                EXPECT_EQ(b.Y, float{o.Y});
                 EXPECT_GT(b.Height - b.Thickness, 4.1f) << "a door the hero could jump over";
             } else {
                 // The hero stands on a lift at its collision top and is carried at Y + Thickness.

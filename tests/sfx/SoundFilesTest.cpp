@@ -235,20 +235,29 @@ TEST(SoundFiles, DecodeAudibleUnclippedWithCleanEdgesAndSeamlessLoops) {
 }
 
 TEST(SoundBuilder, WritesTheSameBytesEveryRun) {
-    const fs::path out = fs::temp_directory_path() / ("sfxbuild_test_" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    const fs::path base = fs::temp_directory_path() / ("sfxbuild_test_" + std::to_string(::getpid()));
+    fs::remove_all(base);
     // A sample of each kind: effect, loop, jingle, footstep, ambience.
     const std::vector<std::string> names = {"jump", "lift", "Bonus", "fs2_4", "ambient1"};
-    std::string cmd = std::string("\"") + SFXBUILD_PATH + "\" \"" + out.string() + "\"";
-    for (const auto& n : names) cmd += " " + n;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (const auto& n : names) {
-        const std::string again = ReadBytes(out / (n + ".ogg"));
-        EXPECT_FALSE(again.empty()) << n;
-        EXPECT_TRUE(again == ReadBytes(SfxDir() / (n + ".ogg"))) << n << ".ogg differs between runs";
+    for (const char* run : {"a", "b"}) {
+        std::string cmd = std::string("\"") + SFXBUILD_PATH + "\" \"" + (base / run).string() + "\"";
+        for (const auto& n : names) cmd += " " + n;
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    EXPECT_TRUE(ReadBytes(out / "sound.rdi") == ReadBytes(SfxDir() / "sound.rdi"));
-    fs::remove_all(out);
+    // A build that took its data from another build's game folder (the
+    // sanitizer build) has a builder from another compiler, whose floating
+    // point may round differently: there only two runs are compared.
+    const bool ownData = GRUMLET_DATA_BUILT_HERE;
+    for (const auto& n : names) {
+        const std::string again = ReadBytes(base / "a" / (n + ".ogg"));
+        EXPECT_FALSE(again.empty()) << n;
+        EXPECT_TRUE(again == ReadBytes(base / "b" / (n + ".ogg"))) << n << ".ogg differs between runs";
+        if (ownData) {
+            EXPECT_TRUE(again == ReadBytes(SfxDir() / (n + ".ogg"))) << n << ".ogg differs from the game folder";
+        }
+    }
+    EXPECT_TRUE(ReadBytes(base / "a" / "sound.rdi") == ReadBytes(SfxDir() / "sound.rdi"));
+    fs::remove_all(base);
 }
 
 }  // namespace

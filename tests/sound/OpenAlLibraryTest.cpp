@@ -91,6 +91,37 @@ TEST_F(SoundLibraryOnOpenAl, ASoundThatEndsReportsNotPlaying) {
     }
 }
 
+// Sounds not held in memory play from their file through a short queue of
+// buffers that is refilled as it plays: both must play on past what the queue
+// holds (about a second), the looping one past the end of its file, and the
+// other must end when its file does.
+TEST_F(SoundLibraryOnOpenAl, StreamedSoundsPlayOnPastTheQueueAndEndWithTheFile) {
+    const std::string tune = dir.path() + "tune.ogg";
+    soundtest::WriteToneOgg(tune, 1.6f, 330.0f, 44100, 2);
+    const int looped = library->SQUALL_Sample_LoadFile(shortTone.c_str(), 0, nullptr);
+    const int once = library->SQUALL_Sample_LoadFile(tune.c_str(), 0, nullptr);
+    ASSERT_GE(looped, 1);
+    ASSERT_GE(once, 1);
+    const int loopChannel = library->SQUALL_Sample_PlayEx(looped, 1, 0, 1, 128, 100, 0, 50);
+    const int onceChannel = library->SQUALL_Sample_PlayEx(once, 0, 0, 1, 128, 100, 0, 50);
+    ASSERT_GE(loopChannel, 1);
+    ASSERT_GE(onceChannel, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    EXPECT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_PLAY);
+    EXPECT_EQ(library->SQUALL_Channel_Status(onceChannel), SQUALL_CHANNEL_STATUS_PLAY);
+    EXPECT_EQ(StatusAfterFinish(onceChannel), SQUALL_CHANNEL_STATUS_NONE);
+    EXPECT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_PLAY);
+    // Paused, it stays paused (running dry is not mistaken for the end).
+    EXPECT_EQ(library->SQUALL_Sample_Pause(looped, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_PAUSE);
+    EXPECT_EQ(library->SQUALL_Sample_Pause(looped, 1), 0);
+    EXPECT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_PLAY);
+    EXPECT_EQ(library->SQUALL_Sample_Stop(looped), 0);
+    EXPECT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_NONE);
+    EXPECT_EQ(library->SQUALL_Sample_Unload(looped), 0);
+}
+
 TEST_F(SoundLibraryOnOpenAl, ChannelsAreReclaimedSoALongGameNeverRunsOut) {
     // OpenAL Soft offers 256 sources by default; 1000 plays need their reuse,
     // both of finished channels and of stopped ones.
@@ -217,33 +248,37 @@ double PeakOfWave(const std::string& path) {
 
 TEST_F(SoundLibraryOutput, APlayedSoundReachesTheOutput) {
     // The child process runs this body again; it writes where the parent reads.
+    // Held in memory and streamed from the file alike.
     soundtest::ScratchDir scratch;
     const char* inherited = std::getenv("GRUMLET_TEST_WAVE_DIR");
     const std::string dir = inherited ? inherited : scratch.path();
     const std::string tone = dir + "tone.ogg";
-    const std::string wave = dir + "out.wav";
     const std::string conf = dir + "alsoft.conf";
     if (!inherited) {
         soundtest::WriteToneOgg(tone, 1.0f);
-        soundtest::WriteText(conf, "[wave]\nfile=" + wave + "\n");
         setenv("GRUMLET_TEST_WAVE_DIR", dir.c_str(), 1);
     }
-    EXPECT_EXIT(
-        {
-            setenv("ALSOFT_DRIVERS", "wave", 1);
-            setenv("ALSOFT_CONF", conf.c_str(), 1);
-            auto library = CreateOpenAlSquall();
-            if (library->SQUALL_Init(nullptr) != 0) std::exit(2);
-            const int sample = library->SQUALL_Sample_LoadFile(tone.c_str(), 1, nullptr);
-            if (library->SQUALL_Sample_PlayEx(sample, 0, 0, 1, 128, 100, 0, 50) < 1) std::exit(3);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            library->SQUALL_Free();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const int memory : {1, 0}) {
+        const std::string wave = dir + "out" + std::to_string(memory) + ".wav";
+        if (!inherited) soundtest::WriteText(conf, "[wave]\nfile=" + wave + "\n");
+        EXPECT_EXIT(
+            {
+                setenv("ALSOFT_DRIVERS", "wave", 1);
+                setenv("ALSOFT_CONF", conf.c_str(), 1);
+                auto library = CreateOpenAlSquall();
+                if (library->SQUALL_Init(nullptr) != 0) std::exit(2);
+                const int sample = library->SQUALL_Sample_LoadFile(tone.c_str(), memory, nullptr);
+                if (library->SQUALL_Sample_PlayEx(sample, 0, 0, 1, 128, 100, 0, 50) < 1)
+                    std::exit(3);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                library->SQUALL_Free();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        // The tone's amplitude is half of full scale: far above silence.
+        EXPECT_GT(PeakOfWave(wave), 0.1) << "memory " << memory;
+    }
     unsetenv("GRUMLET_TEST_WAVE_DIR");
-    // The tone's amplitude is half of full scale: far above silence.
-    EXPECT_GT(PeakOfWave(wave), 0.1);
 }
 
 }  // namespace

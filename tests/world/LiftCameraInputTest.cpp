@@ -50,7 +50,9 @@ TEST_F(LiftTest, CarriesAStandingHeroUpAndDownThenHeWalksOff) {
     }
     EXPECT_NEAR(lowest, kGround + 3 + 0.2f, 0.01f);
     EXPECT_NEAR(highest, kGround + 3 + 4 + 0.2f, 0.01f);
-    EXPECT_FLOAT_EQ(g.World->LevelObjects[1].Y, g.World->CollisionBoxes[1].Y);
+    // Fields of the packed records are compared as values (float{...}): a
+    // reference to one would be misaligned.
+    EXPECT_FLOAT_EQ(float{g.World->LevelObjects[1].Y}, g.World->CollisionBoxes[1].Y);
 
     // Walking off the edge: he falls to the ground and is no longer carried.
     Key(tv::Key::Right, true);
@@ -80,7 +82,7 @@ TEST_F(LiftTest, ALiftWithoutBoxMovesItsObjectOnly) {
     const float expected =
         5 - 1 - static_cast<float>(std::sin(g.Run.Engine->TickCount() * 0.001)) * 1;
     g.PoruszajPlatformami();
-    EXPECT_NEAR(g.World->LevelObjects[1].Y, expected, 1e-4);
+    EXPECT_NEAR(float{g.World->LevelObjects[1].Y}, expected, 1e-4);
     EXPECT_EQ(g.World->CollisionBoxes[1].Y, 0);
     EXPECT_EQ(g.World->CollisionBoxes[0].Y, 0);
 }
@@ -93,7 +95,7 @@ TEST_F(LiftTest, LiftsKeepMovingWhileTheHeroDies) {
     Frames(50);
     const float before = g.World->LevelObjects[1].Y;
     Frames(50);
-    EXPECT_NE(g.World->LevelObjects[1].Y, before);
+    EXPECT_NE(float{g.World->LevelObjects[1].Y}, before);
 }
 
 TEST_F(LiftTest, LiftSoundStartsNearALift) {

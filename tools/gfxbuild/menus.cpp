@@ -173,9 +173,11 @@ void BuildLogos(Context& ctx) {
         Canvas c(512, 512);
         cairo_t* cr = c.cr();
         Paint(cr, {0, 0, 0, 1});
-        VelmoraEmblem(cr, 50, 38, 20);
-        Text(cr, f, f.bold(), 15, "Velmora", 50, 76, Align::Centre, {1, 1, 1, 1}, Hex(0xcfeff0), Ink(), 0);
-        Text(cr, f, f.regular(), 8, "G A M E S", 50, 88, Align::Centre, Hex(0x5ee0c8), Hex(0x5ee0c8), Ink(), 0);
+        // Clear of the bottom eighth, where the credits lay the web address
+        // over it.
+        VelmoraEmblem(cr, 50, 34, 20);
+        Text(cr, f, f.bold(), 15, "Velmora", 50, 70, Align::Centre, {1, 1, 1, 1}, Hex(0xcfeff0), Ink(), 0);
+        Text(cr, f, f.regular(), 8, "G A M E S", 50, 81, Align::Centre, Hex(0x5ee0c8), Hex(0x5ee0c8), Ink(), 0);
         ctx.out.dds("gfx/velmora_onblack.dds", c);
     }
     {
@@ -196,39 +198,31 @@ void BuildLogos(Context& ctx) {
         ctx.out.dds("gfx/quorvologo.dds", c);
     }
     for (const char* lang : {"pl", "en"}) {  // Game logo.
+        // Lettering and ribbon only, in the middle band of the picture: the
+        // menu and the credits draw the logo so large and so high that the
+        // top quarter of the picture lies above the screen.
         Canvas c(512, 512);
         cairo_t* cr = c.cr();
-        // The hero peeking over the lettering.
-        cairo_save(cr);
-        cairo_translate(cr, 50, 22);
-        cairo_scale(cr, 0.42, 0.42);
-        cairo_translate(cr, -50, -50);
-        HeroPose p;
-        p.eyes = EyeLook::Open;
-        p.mouth = Mouth::Grin;
-        p.frontArm = 95;
-        p.backArm = 200;
-        p.scarfStream = 0.8;
-        DrawHero(cr, p);
-        cairo_restore(cr);
-        DrawGameTitle(cr, f, 50, 53, 19);
-        Ribbon(cr, 50, 70, 62, 9, Hex(0x3a9ad9));
+        DrawGameTitle(cr, f, 50, 44, 19);
+        Ribbon(cr, 50, 61, 62, 9, Hex(0x3a9ad9));
         const std::string sub = std::string(lang) == "pl" ? "Przygoda Grumleta" : "Grumlet's Adventure";
         const double size = FitSize(cr, f, f.bold(), 5.5, sub, 56);
-        Text(cr, f, f.bold(), size, sub, 50, 70 + size * 0.36, Align::Centre, {1, 1, 1, 1}, Hex(0xe6f4ff), Ink(),
+        Text(cr, f, f.bold(), size, sub, 50, 61 + size * 0.36, Align::Centre, {1, 1, 1, 1}, Hex(0xe6f4ff), Ink(),
              0.5);
         ctx.out.dds(std::string("gfx/logo_") + lang + ".dds", c);
     }
     {  // Both company logos on one badge for the menu corner.
+        // The menu centres it so near the left edge that up to an eighth of
+        // the picture lies off screen: everything sits right of that.
         Canvas c(256, 256);
         cairo_t* cr = c.cr();
-        RoundRect(cr, 4, 22, 92, 56, 10);
+        RoundRect(cr, 16, 24, 80, 52, 10);
         SetColour(cr, {0, 0, 0, 0.45});
         cairo_fill(cr);
-        VelmoraEmblem(cr, 28, 44, 12);
-        QuorvoEmblem(cr, 70, 44, 11);
-        Text(cr, f, f.bold(), 7, "Velmora", 28, 70, Align::Centre, {1, 1, 1, 1}, Hex(0xcfeff0), Ink(), 0.6);
-        Text(cr, f, f.bold(), 7, "Quorvo", 72, 70, Align::Centre, Hex(0xffd27a), Hex(0xff7a3a), Ink(), 0.6);
+        VelmoraEmblem(cr, 36, 44, 11);
+        QuorvoEmblem(cr, 74, 44, 10);
+        Text(cr, f, f.bold(), 6.5, "Velmora", 36, 68, Align::Centre, {1, 1, 1, 1}, Hex(0xcfeff0), Ink(), 0.6);
+        Text(cr, f, f.bold(), 6.5, "Quorvo", 77, 68, Align::Centre, Hex(0xffd27a), Hex(0xff7a3a), Ink(), 0.6);
         ctx.out.dds("gfx/loga.dds", c);
     }
     {  // Small "Full HD" badge.
@@ -547,18 +541,21 @@ void BuildCredits(Context& ctx) {
         Canvas c(1024, 512);
         cairo_t* cr = c.cr();
         const bool pl = std::string(lang) == "pl";
-        double y = 3;
+        // The text keeps to the band from a tenth to four fifths of the
+        // height: above it the credits draw the game logo, below it the
+        // studio logo on its black square.
+        double y = 5;
         for (size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) {
             const Line& l = lines[i];
             const std::string s = pl ? l.pl : l.en;
             const bool last = i + 1 == sizeof lines / sizeof lines[0];
-            if (last) y += 2;
-            const double size = FitSize(cr, f, f.bold(), l.heading ? 4.4 : 3.6, s, 68);
+            if (last) y += 1;
+            const double size = FitSize(cr, f, f.bold(), l.heading ? 3.6 : 3.0, s, 68);
             if (l.heading)
                 Text(cr, f, f.bold(), size, s, 50, y + size, Align::Centre, Hex(0xffe45a), Hex(0xff9a1f), Ink(), 0.45);
             else
                 Text(cr, f, f.bold(), size, s, 50, y + size, Align::Centre, {1, 1, 1, 1}, Hex(0xd6ecff), Ink(), 0.4);
-            y += l.heading ? 5.4 : 6.6;
+            y += l.heading ? 4.4 : 5.4;
         }
         // The hero waving on the left, gifts and sparkles on the right.
         cairo_save(cr);

@@ -171,7 +171,7 @@ void BuildSheets(Context& ctx) {
     std::vector<uint32_t> withPolish = ascii;
     withPolish.insert(withPolish.end(), std::begin(kPolish), std::end(kPolish));
 
-    GlyphFont(ctx, "font1", true, 512, 256, {20, 26, 0, true, {1, 1, 1, 1}, Hex(0xf0f0f0)}, withPolish);
+    GlyphFont(ctx, "font1", true, 512, 256, {15, 26, 0, true, {1, 1, 1, 1}, Hex(0xf0f0f0)}, withPolish);
     GlyphFont(ctx, "scorefont", false, 512, 512, {40, 50, 3.2, false, Hex(0xfff27a), Hex(0xff8a1f)}, withPolish);
 
     CaptionSheet(ctx, "m0_info", {{"l0", "Słoneczna łąka", "Sunny Meadow"}, {"l1", "Mroźne wzgórza", "Frosty Hills"}});

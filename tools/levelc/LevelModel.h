@@ -159,4 +159,9 @@ std::vector<Problem> CheckLevel(const Level& level, const std::string& picturesD
 // Side view of the hero's walking line as PNG files (one per stretch).
 bool WritePreview(const Level& level, const std::string& pathPrefix, std::string& error);
 
+// Releases the caches cairo and fontconfig keep for the whole process (font
+// faces, patterns), so that a leak checker at exit sees only real leaks.
+// Drawing with cairo after this call is not allowed.
+void ReleaseDrawingCaches();
+
 }  // namespace levelc

@@ -88,6 +88,10 @@ struct Drawable {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Cairo's and fontconfig's caches go at exit, whichever way main returns.
+    struct ReleaseAtExit {
+        ~ReleaseAtExit() { levelc::ReleaseDrawingCaches(); }
+    } releaseAtExit;
     if (argc < 4) {
         std::cerr << "usage: levelview LEVEL.lvl GAMEDIR OUT_PREFIX [x ...]\n";
         return 2;

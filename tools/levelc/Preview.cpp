@@ -4,6 +4,7 @@
 #include "LevelModel.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +277,11 @@ bool WritePreview(const Level& level, const std::string& prefix, std::string& er
         }
     }
     return true;
+}
+
+void ReleaseDrawingCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace levelc

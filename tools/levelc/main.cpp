@@ -32,6 +32,10 @@ bool CopyFile(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Cairo's and fontconfig's caches go at exit, whichever way main returns.
+    struct ReleaseAtExit {
+        ~ReleaseAtExit() { levelc::ReleaseDrawingCaches(); }
+    } releaseAtExit;
     std::string levelsDir, configDir, outDir, picturesDir, previewDir, stamp;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];

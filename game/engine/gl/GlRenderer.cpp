@@ -1,10 +1,13 @@
 // The OpenGL backend: an SDL2 window (or full screen) with an OpenGL 3.3 core
 // context through libepoxy.
 //
-// A frame is drawn into an off-screen framebuffer and copied to the window at
-// Present, with the display gamma applied on the way. This keeps the finished
-// frame readable for screenshots after it was shown, whatever the window
-// system does with its own buffers.
+// With the display gamma at 1 a frame is drawn straight into the window's
+// back buffer: a copy of the whole frame at Present would cost a software
+// rasteriser as much as one more layer over the screen. For another gamma
+// (or a drawable whose size differs from the frame's) the frame is drawn
+// into an off-screen framebuffer and copied to the window at Present through
+// the gamma shader. Either way the finished frame stays readable until the
+// next Clear (screenshots).
 //
 // Speed: one 3D program and one 2D program with their uniform locations looked
 // up once; GL state (program, textures, blending, depth switches, uniforms) is
@@ -12,6 +15,7 @@
 // and blending go out as one draw from one streaming buffer. Nothing is
 // allocated per draw once the buffers have grown to the frame's needs.
 #include "engine/Renderer.h"
+#include "engine/TerrainCulling.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -201,6 +205,7 @@ struct Program3D {
 struct Geometry {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLsizeiptr indexCapacity = 0;   // bytes of the element buffer
     size_t vertexCount = 0;
 };
 
@@ -232,6 +237,7 @@ public:
     uint32_t CreateGeometry(const std::vector<Vertex3D>& vertices,
                             const std::vector<uint32_t>& indices) override;
     void UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& vertices) override;
+    void UpdateIndices(uint32_t handle, const std::vector<uint32_t>& indices) override;
     void DestroyGeometry(uint32_t handle) override;
 
     void Clear(float r, float g, float b, float a) override;
@@ -264,6 +270,7 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
     int DrawCallCount() const override { return drawCalls_; }
+    FrameCounters Counters() const override { return {drawCalls_, glDraws_, stateChanges_}; }
     int LiveTextureCount() const override { return liveTextures_; }
     int LiveGeometryCount() const override { return liveGeometry_; }
 
@@ -271,6 +278,10 @@ private:
     bool InitVideo();
     bool CreateGlObjects();
     bool MakeFrameTarget();
+    void DestroyFrameTarget();
+    // Where this frame is drawn: the window (0) or the off-screen target.
+    GLuint ChooseDrawTarget();
+    void SwapAndThrottle();
     Program3D* Variant(int index);
     void Flush2D();
     void UseProgram(GLuint program);
@@ -299,8 +310,11 @@ private:
     GLuint program2D_ = 0, programPost_ = 0;
     GLint locScreen_ = -1, locInvGamma_ = -1;
 
-    // Frame target.
+    // Off-screen frame target, made when first needed (gamma other than 1).
     GLuint frameBuffer_ = 0, frameColour_ = 0, frameDepth_ = 0;
+    GLuint drawTarget_ = 0;          // framebuffer of the frame being drawn
+    bool windowHasDepthStencil_ = false;
+    GLsync frameFence_ = nullptr;
     GLuint emptyVao_ = 0;
     GLuint whiteTexture_ = 0;
     GLuint sampler2D_ = 0;   // clamped sampling for 2D pictures and sprites
@@ -341,6 +355,10 @@ private:
     BackgroundPhase phase_ = BackgroundPhase::Closed;
     std::vector<HeldDraw> held_;
     bool heldForeground_ = false;
+    // Where the held background still shows once the opaque draw is in
+    // (empty: everywhere).
+    std::vector<std::array<int, 4>> backgroundRects_;
+    bool backgroundClipped_ = false;
 
     std::array<float, 16> view_{}, projection_{};
     uint32_t viewSerial_ = 1;
@@ -352,6 +370,7 @@ private:
     int pendingRelX_ = 0, pendingRelY_ = 0;
 
     int drawCalls_ = 0;
+    int glDraws_ = 0, stateChanges_ = 0;
     int liveTextures_ = 0, liveGeometry_ = 0;
 };
 
@@ -377,10 +396,14 @@ bool GlRenderer::Open(const WindowRequest& request) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);   // depth lives in the frame target
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);   // the frame is drawn into the window
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // With an alpha channel the window's pixels take the same blending
+    // arithmetic as the off-screen target's (the same picture either way).
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
     const int w = std::max(1, request.width), h = std::max(1, request.height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
@@ -493,7 +516,18 @@ bool GlRenderer::CreateGlObjects() {
     boundVao_ = 0;
     batch_.reserve(4096);
 
-    if (!MakeFrameTarget()) return false;
+    // The window's own depth and stencil, if the driver gave them.
+    GLint depthBits = 0, stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    glGetError();   // a window without depth may report the query as an error
+    windowHasDepthStencil_ = depthBits >= 16 && stencilBits >= 8;
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | (windowHasDepthStencil_ ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
 
     glDisable(GL_CULL_FACE);   // mirrored billboards turn their back to the camera
     glDepthFunc(GL_LEQUAL);
@@ -538,6 +572,7 @@ Program3D* GlRenderer::Variant(int index) {
 }
 
 bool GlRenderer::MakeFrameTarget() {
+    if (frameBuffer_) return true;
     glGenTextures(1, &frameColour_);
     glBindTexture(GL_TEXTURE_2D, frameColour_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -554,15 +589,46 @@ bool GlRenderer::MakeFrameTarget() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               frameDepth_);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        DestroyFrameTarget();
+        return false;
+    }
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    return complete;
+    return true;
+}
+
+void GlRenderer::DestroyFrameTarget() {
+    if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
+    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
+    if (frameColour_) {
+        for (GLuint& b : boundTexture_)
+            if (b == frameColour_) b = 0;
+        glDeleteTextures(1, &frameColour_);
+    }
+    frameBuffer_ = frameColour_ = frameDepth_ = 0;
+}
+
+GLuint GlRenderer::ChooseDrawTarget() {
+    int dw = width_, dh = height_;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const bool direct = std::fabs(gamma_ - 1.0f) < 1e-3f && dw == width_ && dh == height_ &&
+                        windowHasDepthStencil_;
+    if (direct) {
+        // The off-screen target is not kept for a gamma that may not come back.
+        DestroyFrameTarget();
+        return 0;
+    }
+    if (MakeFrameTarget()) return frameBuffer_;
+    return 0;   // no off-screen target: draw into the window after all
 }
 
 void GlRenderer::Close() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
+        if (frameFence_) glDeleteSync(frameFence_);
+        frameFence_ = nullptr;
         for (const Geometry& g : geometry_) {
             if (g.vao) glDeleteVertexArrays(1, &g.vao);
             if (g.vbo) glDeleteBuffers(1, &g.vbo);
@@ -580,6 +646,7 @@ void GlRenderer::Close() {
     for (Program3D& p : programs3D_) p = Program3D{};
     program2D_ = programPost_ = 0;
     frameBuffer_ = frameColour_ = frameDepth_ = 0;
+    drawTarget_ = 0;
     whiteTexture_ = sampler2D_ = emptyVao_ = vao2D_ = vbo2D_ = 0;
     currentProgram_ = 0;
     boundTexture_[0] = boundTexture_[1] = 0;
@@ -628,8 +695,10 @@ void GlRenderer::BindTexture(int unit, GLuint texture) {
     if (activeUnit_ != unit) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         activeUnit_ = unit;
+        ++stateChanges_;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
+    ++stateChanges_;
     boundTexture_[unit] = texture;
 }
 
@@ -758,6 +827,7 @@ uint32_t GlRenderer::CreateGeometry(const std::vector<Vertex3D>& vertices,
     attrib(2, 2, offsetof(Vertex3D, u1));
     attrib(3, 4, offsetof(Vertex3D, r));
     g.indexCount = static_cast<GLsizei>(indices.size());
+    g.indexCapacity = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
     g.vertexCount = vertices.size();
     uint32_t handle;
     if (!freeGeometry_.empty()) {
@@ -786,6 +856,29 @@ void GlRenderer::UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& ve
     g.vertexCount = vertices.size();
 }
 
+void GlRenderer::UpdateIndices(uint32_t handle, const std::vector<uint32_t>& indices) {
+    if (!context_ || handle == 0 || handle > geometry_.size()) return;
+    Geometry& g = geometry_[handle - 1];
+    if (!g.vao) return;
+    // A held draw of this geometry must go out as it was given.
+    if (std::any_of(held_.begin(), held_.end(), [&](const HeldDraw& d) { return d.geometry == handle; }))
+        ReleaseHeld();
+    if (boundVao_ != g.vao) {
+        glBindVertexArray(g.vao);
+        ++stateChanges_;
+        boundVao_ = g.vao;
+    }
+    // The element buffer belongs to the vertex array bound above.
+    const auto bytes = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
+    if (bytes <= g.indexCapacity) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, indices.data());
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, indices.data(), GL_DYNAMIC_DRAW);
+        g.indexCapacity = bytes;
+    }
+    g.indexCount = static_cast<GLsizei>(indices.size());
+}
+
 void GlRenderer::DestroyGeometry(uint32_t handle) {
     if (!context_ || handle == 0 || handle > geometry_.size()) return;
     Geometry& g = geometry_[handle - 1];
@@ -809,6 +902,7 @@ void GlRenderer::DestroyGeometry(uint32_t handle) {
 void GlRenderer::UseProgram(GLuint program) {
     if (currentProgram_ == program) return;
     glUseProgram(program);
+    ++stateChanges_;
     currentProgram_ = program;
 }
 
@@ -816,17 +910,20 @@ void GlRenderer::ApplyBlend(const BlendState& blend) {
     if (!blend.enabled) {
         if (blendOn_) {
             glDisable(GL_BLEND);
+            ++stateChanges_;
             blendOn_ = false;
         }
         return;
     }
     if (!blendOn_) {
         glEnable(GL_BLEND);
+        ++stateChanges_;
         blendOn_ = true;
     }
     if (blend.src != blendSrc_ || blend.dst != blendDst_) {
         // The frame's own alpha stays opaque whatever the colour blending does.
         glBlendFuncSeparate(BlendFactor(blend.src), BlendFactor(blend.dst), GL_ZERO, GL_ONE);
+        ++stateChanges_;
         blendSrc_ = blend.src;
         blendDst_ = blend.dst;
     }
@@ -838,10 +935,12 @@ void GlRenderer::SetDepth(bool test, bool write) {
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
+        ++stateChanges_;
         depthTest_ = test;
     }
     if (write != depthWrite_) {
         glDepthMask(write ? GL_TRUE : GL_FALSE);
+        ++stateChanges_;
         depthWrite_ = write;
     }
 }
@@ -855,19 +954,23 @@ void GlRenderer::SetScissor(const std::array<int, 4>& rect) {
             glEnable(GL_SCISSOR_TEST);
         else
             glDisable(GL_SCISSOR_TEST);
+        ++stateChanges_;
         scissorOn_ = on;
     }
     if (on && rect != scissorRect_) {
         glScissor(rect[0], rect[1], rect[2], std::max(0, rect[3]));
+        ++stateChanges_;
         scissorRect_ = rect;
     }
 }
 
 void GlRenderer::Clear(float r, float g, float b, float a) {
-    drawCalls_ = 0;
+    drawCalls_ = glDraws_ = stateChanges_ = 0;
     if (!context_) return;
     batch_.clear();
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    drawTarget_ = ChooseDrawTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
+    ++stateChanges_;
     glViewport(0, 0, width_, height_);
     SetScissor({0, 0, -1, -1});
     SetDepth(depthTest_, true);
@@ -882,33 +985,62 @@ void GlRenderer::Present() {
     if (!context_) return;
     ReleaseHeld();
     Flush2D();
+    if (drawTarget_ == 0) {
+        // Drawn straight into the window.
+        SwapAndThrottle();
+        return;
+    }
     SetScissor({0, 0, -1, -1});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++stateChanges_;
     int dw = width_, dh = height_;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     glViewport(0, 0, dw, dh);
-    if (std::fabs(gamma_ - 1.0f) < 1e-3f && dw == width_ && dh == height_) {
+    if (std::fabs(gamma_ - 1.0f) < 1e-3f) {   // only the size differs: scale
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+        ++stateChanges_;
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ++glDraws_;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        ++stateChanges_;
     } else {
         SetDepth(false, depthWrite_);
         ApplyBlend(BlendState{false, 5, 6});
         UseProgram(programPost_);
         glUniform1f(locInvGamma_, 1.0f / gamma_);
+        ++stateChanges_;
         if (sampler2DBound_) {
             glBindSampler(0, 0);
+            ++stateChanges_;
             sampler2DBound_ = false;
         }
         BindTexture(0, frameColour_);
         glBindVertexArray(emptyVao_);
+        ++stateChanges_;
         boundVao_ = emptyVao_;
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++glDraws_;
         BindTexture(0, 0);
     }
-    SDL_GL_SwapWindow(window_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    SwapAndThrottle();
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
+    ++stateChanges_;
     glViewport(0, 0, width_, height_);
+}
+
+// A swap of a window that is not on screen (an off-screen surface) may do
+// nothing at all, and a driver may run frames ahead until its memory for
+// them runs out (a software one grew by megabytes a frame). So the frame is
+// flushed, and before the next one starts the one before it must be done:
+// at most one frame in flight.
+void GlRenderer::SwapAndThrottle() {
+    glFlush();
+    SDL_GL_SwapWindow(window_);
+    if (frameFence_) {
+        glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000) * 1000 * 1000);
+        glDeleteSync(frameFence_);
+    }
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 // The sky is drawn first and covers the whole frame, yet most of it ends up
@@ -962,7 +1094,14 @@ void GlRenderer::DrawHeld(bool foregroundDepthOnly) {
         projection_ = d.projection;
         ++fogSerial_;
         ++viewSerial_;
-        DrawNow(d.geometry, d.state);
+        if (!d.state.background || !backgroundClipped_ || d.state.clipRectCount > 0) {
+            DrawNow(d.geometry, d.state);
+            continue;
+        }
+        // The background only where the opaque draw may leave it showing.
+        DrawState3D part = d.state;
+        part.clipList = &backgroundRects_;
+        DrawNow(d.geometry, part);
     }
     fog_ = fog;
     view_ = view;
@@ -983,17 +1122,30 @@ void GlRenderer::DrawOverBackground(uint32_t handle, const DrawState3D& s) {
     phase_ = BackgroundPhase::Closed;
     if (heldForeground_) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        ++stateChanges_;
         DrawHeld(true);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ++stateChanges_;
     }
     glEnable(GL_STENCIL_TEST);
+    ++stateChanges_;
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    ++stateChanges_;
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    ++stateChanges_;
     DrawNow(handle, s);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    ++stateChanges_;
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    ++stateChanges_;
+    // Each extra draw call costs about as much as filling this many pixels.
+    constexpr int kPixelsPerDraw = 4096;
+    backgroundClipped_ = s.covers != nullptr;
+    if (backgroundClipped_) backgroundRects_ = UncoveredRects(*s.covers, width_, height_, kPixelsPerDraw);
     DrawHeld(false);
+    backgroundClipped_ = false;
     glDisable(GL_STENCIL_TEST);
+    ++stateChanges_;
     held_.clear();
 }
 
@@ -1009,40 +1161,50 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
     UseProgram(p.id);
     if (p.viewSerial != viewSerial_) {
         glUniformMatrix4fv(p.view, 1, GL_FALSE, view_.data());
+        ++stateChanges_;
         glUniformMatrix4fv(p.proj, 1, GL_FALSE, projection_.data());
+        ++stateChanges_;
         p.viewSerial = viewSerial_;
     }
     if (fog && p.fogSerial != fogSerial_) {
         glUniform3f(p.fogColour, fog_.r, fog_.g, fog_.b);
+        ++stateChanges_;
         const float span = fog_.end - fog_.start;
         glUniform2f(p.fogRange, fog_.start, std::fabs(span) > 1e-4f ? 1.0f / span : 1e4f);
+        ++stateChanges_;
         p.fogSerial = fogSerial_;
     }
     if (!p.modelValid || s.model != p.model_) {
         glUniformMatrix4fv(p.model, 1, GL_FALSE, s.model.data());
+        ++stateChanges_;
         p.model_ = s.model;
         p.modelValid = true;
     }
     if (s.tint != p.tint_) {
         glUniform4fv(p.tint, 1, s.tint.data());
+        ++stateChanges_;
         p.tint_ = s.tint;
     }
     if (s.uvOffsetU != p.uvOffset_[0] || s.uvOffsetV != p.uvOffset_[1]) {
         glUniform2f(p.uvOffset, s.uvOffsetU, s.uvOffsetV);
+        ++stateChanges_;
         p.uvOffset_[0] = s.uvOffsetU;
         p.uvOffset_[1] = s.uvOffsetV;
     }
     if (detail && (s.uv1ScaleU != p.uv1Scale_[0] || s.uv1ScaleV != p.uv1Scale_[1])) {
         glUniform2f(p.uv1Scale, s.uv1ScaleU, s.uv1ScaleV);
+        ++stateChanges_;
         p.uv1Scale_[0] = s.uv1ScaleU;
         p.uv1Scale_[1] = s.uv1ScaleV;
     }
     if (alphaTest && s.alphaRef != p.alphaRef_) {
         glUniform1f(p.alphaRef, s.alphaRef);
+        ++stateChanges_;
         p.alphaRef_ = s.alphaRef;
     }
     if (sampler2DBound_ != s.clampUv) {
         glBindSampler(0, s.clampUv ? sampler2D_ : 0);
+        ++stateChanges_;
         sampler2DBound_ = s.clampUv;
     }
     BindTexture(0, s.texture0 ? s.texture0 : whiteTexture_);
@@ -1051,11 +1213,22 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
     SetDepth(s.depthTest, s.depthWrite);
     if (boundVao_ != g.vao) {
         glBindVertexArray(g.vao);
+        ++stateChanges_;
         boundVao_ = g.vao;
+    }
+    if (s.clipList) {
+        for (const auto& r : *s.clipList) {
+            if (r[2] <= 0 || r[3] <= 0) continue;
+            SetScissor(r);
+            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++glDraws_;
+        }
+        return;
     }
     if (s.clipRectCount <= 0) {
         SetScissor({0, 0, -1, -1});
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++glDraws_;
         return;
     }
     for (int i = 0; i < std::min(s.clipRectCount, DrawState3D::kMaxClipRects); ++i) {
@@ -1063,6 +1236,7 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
         if (r[2] <= 0 || r[3] <= 0) continue;
         SetScissor(r);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++glDraws_;
     }
 }
 
@@ -1085,8 +1259,10 @@ void GlRenderer::Flush2D() {
     if (batch_.empty() || !context_) return;
     UseProgram(program2D_);
     glUniform2f(locScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    ++stateChanges_;
     if (boundVao_ != vao2D_) {
         glBindVertexArray(vao2D_);
+        ++stateChanges_;
         boundVao_ = vao2D_;
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo2D_);
@@ -1104,12 +1280,14 @@ void GlRenderer::Flush2D() {
     BindTexture(0, batchTexture_);
     if (!sampler2DBound_) {
         glBindSampler(0, sampler2D_);
+        ++stateChanges_;
         sampler2DBound_ = true;
     }
     ApplyBlend(batchBlend_);
     SetDepth(false, depthWrite_);
     SetScissor({0, 0, -1, -1});
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    ++glDraws_;
     batch_.clear();
 }
 
@@ -1136,8 +1314,17 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const int sc = e.key.keysym.scancode;
-                if (sc >= 0 && sc < static_cast<int>(input.keys.size()))
-                    input.keys[static_cast<size_t>(sc)] = e.type == SDL_KEYDOWN;
+                if (sc < 0 || sc >= static_cast<int>(input.keys.size())) break;
+                const auto k = static_cast<size_t>(sc);
+                if (e.type == SDL_KEYDOWN) {
+                    if (!input.keys[k]) input.keyFresh[k] = true;   // not a repeat
+                    input.keys[k] = true;
+                    input.keyReleaseLater[k] = false;
+                } else if (input.keyFresh[k]) {
+                    input.keyReleaseLater[k] = true;   // no frame has seen it yet
+                } else {
+                    input.keys[k] = false;
+                }
                 break;
             }
             case SDL_MOUSEMOTION:
@@ -1152,7 +1339,17 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
                               : e.button.button == SDL_BUTTON_RIGHT ? 1
                               : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                      : -1;
-                if (b >= 0) input.button[b] = down;
+                if (b >= 0) {
+                    if (down) {
+                        input.buttonFresh[b] = !input.button[b] || input.buttonFresh[b];
+                        input.button[b] = true;
+                        input.buttonReleaseLater[b] = false;
+                    } else if (input.buttonFresh[b]) {
+                        input.buttonReleaseLater[b] = true;   // no frame has seen it yet
+                    } else {
+                        input.button[b] = false;
+                    }
+                }
                 AccumulateMotion(e.button.x, e.button.y);
                 break;
             }
@@ -1190,7 +1387,11 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     width = width_;
     height = height_;
     std::vector<uint8_t> raw(size_t(width_) * height_ * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawTarget_);
+    ++stateChanges_;
+    // A frame drawn into the window is read from its back buffer, also after
+    // the swap: software drivers and off-screen surfaces keep it (a driver
+    // that does not gives what its back buffer holds).
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     rgba.resize(raw.size());
     const size_t row = size_t(width_) * 4;

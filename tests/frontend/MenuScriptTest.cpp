@@ -1,0 +1,181 @@
+// The main menu, the world map and the pause menu clicked through grumlet-sim
+// input scripts at their layout positions (800 x 600, the sim's size).
+//
+// Where the items are at 800 x 600 (Scale2DX 1.6, Scale2DY 1.7067):
+//   main menu column x = W/1.18 = 678, items at y0 = H/1.2 = 500 plus
+//     i * 60/Scale2DY: continue (-1) 465, play or new game (0) 500,
+//     credits (1) 535, quit (2) 570;
+//   new-game panel: cancel (W/2 - W div 16, H/2) = (350, 300),
+//     delete (W/2 + W div 16, H/2) = (450, 300);
+//   world map: OK (W - W div 10, H - H/6) = (720, 500), cancel 100 pixels
+//     to its left at (620, 500);
+//   pause menu: resume (400, 300), restart (400, 335), leave (400, 370).
+#include "SimRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace grumlet {
+namespace {
+
+using test::SimFolder;
+using test::SimResult;
+
+class MenuScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dist_ = test::BuiltGame();
+        if (dist_.empty()) GTEST_SKIP() << "no built game with grumlet-sim in $GRUMLET_DIST";
+        folder_ = std::make_unique<SimFolder>(dist_);
+    }
+    SimResult Run(const std::string& script, long frames) {
+        SimResult r = test::RunSim(dist_, *folder_, script, "--frames " + std::to_string(frames));
+        EXPECT_EQ(r.exitStatus, 0) << r.summary;
+        return r;
+    }
+    static bool Logged(const SimResult& r, const std::string& line) {
+        return std::find(r.log.begin(), r.log.end(), line) != r.log.end();
+    }
+
+    std::string dist_;
+    std::unique_ptr<SimFolder> folder_;
+};
+
+TEST_F(MenuScript, NewGameThroughTheMapIntoPlayPauseAndQuit) {
+    const SimResult r = Run(R"(
+5 mouse 678 500     # play
+10 press
+12 release
+40 mouse 720 500    # the map's OK
+45 press
+47 release
+100 down esc        # pause ...
+102 up esc
+110 mouse 400 300   # ... and resume
+115 press
+117 release
+150 down esc        # pause again ...
+152 up esc
+160 mouse 400 370   # ... and leave the level
+165 press
+167 release
+200 mouse 678 570   # quit
+205 press
+)",
+                            400);
+    const std::vector<int> expected = {State::MainMenu, State::IntroSequence, State::WorldMap,
+                                       State::StartLevel, State::Playing,   State::Paused,
+                                       State::Playing,    State::Paused,    State::QuitLevel,
+                                       State::MainMenu,   State::Quit};
+    EXPECT_EQ(r.States(), expected);
+    EXPECT_EQ(r.At(10).state, State::IntroSequence) << "the click acts in its own pass";
+    EXPECT_EQ(r.At(45).state, State::StartLevel);
+    EXPECT_TRUE(r.At(46).levelLoaded);
+    EXPECT_EQ(r.At(46).loadedLevel, 0);
+    EXPECT_EQ(r.At(115).state, State::Playing) << "resume plays on in the same pass";
+    EXPECT_FALSE(r.At(170).levelLoaded) << "leaving unloads the level";
+    EXPECT_TRUE(r.Terminated());
+}
+
+TEST_F(MenuScript, NewGamePanelKeepsOrDeletesTheSavedGame) {
+    folder_->WriteProfile(1, 500, 3);
+    const SimResult r = Run(R"(
+5 mouse 678 500     # new game: the panel opens
+10 press
+12 release
+15 mouse 678 570    # the items are hidden: quit does nothing
+17 press
+19 release
+20 mouse 350 300    # cancel
+25 press
+27 release
+30 mouse 450 300    # the panel is closed: nothing here now
+32 press
+34 release
+35 mouse 678 500    # new game again ...
+40 press
+42 release
+50 mouse 450 300    # ... and delete
+55 press
+57 release
+65 mouse 678 465    # where continue was: nothing any more
+70 press
+72 release
+80 mouse 678 500    # play
+85 press
+87 release
+)",
+                            100);
+    for (long pass = 0; pass < 85; ++pass) ASSERT_EQ(r.At(pass).state, State::MainMenu) << pass;
+    EXPECT_EQ(r.At(54).currentLevel, 1) << "cancel keeps the saved game";
+    EXPECT_EQ(r.At(55).currentLevel, 0) << "delete starts a new game";
+    EXPECT_EQ(r.At(85).state, State::IntroSequence) << "a new game starts with the splashes";
+    EXPECT_TRUE(Logged(r, folder_->ProfilePath()));
+    EXPECT_FALSE(r.Terminated());
+    EXPECT_FALSE(std::filesystem::exists(folder_->ProfilePath()))
+        << "nothing was played, so nothing was saved again";
+}
+
+TEST_F(MenuScript, ContinueShowsTheMapOfTheSavedLevel) {
+    folder_->WriteProfile(1, 500, 3);
+    const SimResult r = Run(R"(
+5 mouse 678 465     # continue
+10 press
+12 release
+20 mouse 620 500    # the map's cancel
+25 press
+27 release
+35 mouse 678 465    # continue again
+40 press
+42 release
+50 mouse 720 500    # OK
+55 press
+57 release
+)",
+                            80);
+    const std::vector<int> expected = {State::MainMenu, State::WorldMap, State::MainMenu,
+                                       State::WorldMap, State::StartLevel, State::Playing};
+    EXPECT_EQ(r.States(), expected);
+    EXPECT_EQ(r.At(10).state, State::WorldMap) << "continue skips the splashes";
+    EXPECT_EQ(r.At(56).loadedLevel, 1);
+    EXPECT_EQ(r.At(56).lives, 3) << "the saved lives";
+}
+
+TEST_F(MenuScript, AHeldButtonActsOnlyAfterARelease) {
+    const SimResult r = Run(R"(
+5 mouse 678 535     # credits
+10 press
+30 release
+40 press            # back to the menu, pointer still over credits ...
+60 release          # ... the held button does nothing there
+70 press            # credits again
+80 release
+90 down esc         # Escape leaves the credits too
+92 up esc
+)",
+                            100);
+    for (long pass = 10; pass < 40; ++pass) ASSERT_EQ(r.At(pass).state, State::Credits) << pass;
+    for (long pass = 40; pass < 70; ++pass) ASSERT_EQ(r.At(pass).state, State::MainMenu) << pass;
+    EXPECT_EQ(r.At(70).state, State::Credits);
+    EXPECT_EQ(r.At(90).state, State::MainMenu);
+}
+
+TEST_F(MenuScript, CancelOnTheMapDoesNotClickTheMenuBelow) {
+    // The map's cancel button lies over the main menu's play item; the click
+    // that leaves the map must not start a game when it is held a while.
+    const SimResult r = Run(R"(
+5 mouse 678 500     # play
+10 press
+12 release
+20 mouse 620 500    # the map's cancel, held for a long time
+25 press
+60 release
+)",
+                            80);
+    EXPECT_EQ(r.At(25).state, State::MainMenu);
+    for (long pass = 25; pass < 80; ++pass) ASSERT_EQ(r.At(pass).state, State::MainMenu) << pass;
+}
+
+}  // namespace
+}  // namespace grumlet

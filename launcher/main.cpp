@@ -40,7 +40,13 @@ int main(int argc, char** argv) {
 
     const auto display = launcher::OpenPrimaryDisplay();
     launcher::TForm1 form({QCoreApplication::applicationDirPath() + "/", display.get(),
-                           [](const QString& dir) { launcher::StartGame(dir); }});
+                           [](const QString& dir) {
+                               // The window steps aside either way; say why nothing follows.
+                               if (!launcher::StartGame(dir))
+                                   std::fprintf(stderr, "launcher: cannot start %s%s\n",
+                                                dir.toLocal8Bit().constData(),
+                                                launcher::kGameProgram);
+                           }});
     form.show();
     return app.exec();
 }

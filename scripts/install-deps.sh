@@ -10,7 +10,7 @@ PACKAGES=(
   libstb-dev libtinyxml2-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
   qt6-base-dev libxrandr-dev libx11-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool wmctrl openbox
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev llvm
 )

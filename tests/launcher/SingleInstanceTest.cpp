@@ -25,8 +25,11 @@ TEST(NamedMutex, OnlyOneHolderAtATime) {
         const NamedMutex second(name);
         EXPECT_FALSE(second.Acquired());
     }
-    const NamedMutex again(name);  // released with its holder
-    EXPECT_TRUE(again.Acquired());
+    {
+        const NamedMutex again(name);  // released with its holder
+        EXPECT_TRUE(again.Acquired());
+    }
+    QFile::remove(QString::fromStdString(NamedMutex::LockPath(name)));  // leave no litter
 }
 
 // Sets an environment variable for one test and puts the old value back.

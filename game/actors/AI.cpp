@@ -373,8 +373,11 @@ void Tai::IndexBoxes(const LevelWorld& world) {
         return;
     }
     gridLeft_ = lo;
-    gridWidth_ = std::max(2 * kPlatformWindow, (hi - lo) / kMaxColumns);
-    const int columns = std::min(kMaxColumns, static_cast<int>((hi - lo) / gridWidth_) + 1);
+    // The span is taken in double: boxes far apart on both sides of zero (a
+    // damaged collision file) would overflow a float to infinity.
+    const double span = static_cast<double>(hi) - static_cast<double>(lo);
+    gridWidth_ = std::max(2 * kPlatformWindow, static_cast<float>(span / kMaxColumns));
+    const int columns = std::min(kMaxColumns, static_cast<int>(span / gridWidth_) + 1);
     columnStart_.assign(static_cast<size_t>(columns) + 1, 0);
     auto column = [&](float x) {
         return static_cast<int>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f,

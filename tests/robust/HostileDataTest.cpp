@@ -296,12 +296,12 @@ std::vector<Case> Cases() {
             OutsideKey(lvl + "info.rdi", key, "../../outside/outside"),
             "Sound file outside the game folder", Outcome::Plays, NoSoundFromOutside);
         add(std::string("info_rdi_") + key + "_absolute", OutsideKey(lvl + "info.rdi", key, ""),
-            "Sound file not found: sfx//", Outcome::Plays, NoSoundFromOutside);
+            "Sound file not found: sfx\\/", Outcome::Plays, NoSoundFromOutside);
     }
     add("sound_rdi_name_climbs_out", OutsideKey("sfx/sound.rdi", "name", "../../outside/outside"),
         "Sound file outside the game folder", Outcome::Plays, NoSoundFromOutside);
     add("sound_rdi_name_absolute", OutsideKey("sfx/sound.rdi", "name", ""),
-        "Sound file not found: sfx//", Outcome::Plays, NoSoundFromOutside);
+        "Sound file not found: sfx\\/", Outcome::Plays, NoSoundFromOutside);
     auto noLogo = [](const TMainForm& game, const GameCopy&) {
         EXPECT_EQ(game.Run.Globals->GetTex("gameLogo"), 0);
     };

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)settings;
     static grumlet::TLevelInfoEntry table[101];
     grumlet::ReadLevelInfoTable(path, table);
-    int32_t level = 0;
-    grumlet::ReadAutorun(path, level);
+    const grumlet::TAutorun autorun = grumlet::ReadAutorun(path);
+    (void)autorun;
 
     const grumlet::IniFile ini(path);
     grumlet::TLevelInfo info;

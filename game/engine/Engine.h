@@ -151,6 +151,8 @@ public:
     const FogParams& Fog() const { return fog; }
     // Materials registered and not deleted.
     int MaterialCount() const { return static_cast<int>(materials.size()); }
+    // Textures loaded and not deleted.
+    int TextureCount() const { return static_cast<int>(textures.size()); }
     // The renderer's handle of a texture id, 0 when there is none (tests match
     // recorded draws to pictures).
     uint32_t RendererTexture(int id) const { return TextureHandle(id); }

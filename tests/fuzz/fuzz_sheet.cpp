@@ -2,19 +2,21 @@
 #include "FuzzSupport.h"
 
 #include "engine/Engine.h"
+#include "engine/Image.h"
+
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tv::Engine engine(tv::BackendKind::Headless);
     static tv::Screen2D screen(engine);
+    static tv::TextureFactory textures(engine);
+    // The sheet's picture: a plain 512 x 512 texture loaded as the game loads one.
     static const int texture = [] {
         engine.InitWindowed(800, 600, true);
-        tv::Engine::TextureEntry entry;
-        entry.name = "sheet";
-        entry.width = 512;
-        entry.height = 512;
-        entry.handle = 1;
-        engine.textures[1] = entry;
-        return 1;
+        const std::vector<uint8_t> white(512 * 512 * 4, 0xFF);
+        const std::string png = fuzz::WriteScratch("sheet.png", nullptr, 0);
+        tv::WritePng(png, 512, 512, white.data());
+        return textures.LoadTexture(png, "sheet");
     }();
     const std::string path = fuzz::WriteScratch("sheet.xml", data, size);
     tv::BitmapParts sheet;

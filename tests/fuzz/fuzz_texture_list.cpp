@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteScratch("game/lvl/level0/textures", data, size);
     game.LoadLevelTex(0);
     game.UnLoadLevelTex(0);
-    if (game.Run.Engine->textures.size() > 1000) __builtin_trap();   // textures are not left behind
+    if (game.Run.Engine->TextureCount() > 1000) __builtin_trap();   // textures are not left behind
     return 0;
 }

@@ -89,8 +89,11 @@ void Screen2D::DrawSheetText(float x, float y, const BitmapParts& sheet, const s
             continue;
         }
         const float gx = pen + g->offsetX * scaleX, gy = y + g->offsetY * scaleY;
+        // In float: a damaged sheet may give glyph numbers whose int sum overflows.
+        const float u0 = static_cast<float>(g->x), v0 = static_cast<float>(g->y);
+        const float u1 = u0 + static_cast<float>(g->w), v1 = v0 + static_cast<float>(g->h);
         DrawTexture(sheet.texture(), gx, gy, gx + g->w * scaleX, gy + g->h * scaleY, colour, colour,
-                    colour, colour, g->x / tw, g->y / th, (g->x + g->w) / tw, (g->y + g->h) / th);
+                    colour, colour, u0 / tw, v0 / th, u1 / tw, v1 / th);
         pen += g->advance * scaleX + spacing;
     }
 }

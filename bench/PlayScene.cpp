@@ -124,9 +124,10 @@ std::vector<std::string> PlayScene::WritePictures(const std::string& dir) {
             const float n = Noise(x / 32.0f, y / 16.0f) * 12;
             return Px{Clamp255(70 + 130 * t + n), Clamp255(120 + 100 * t + n), Clamp255(210 + 40 * t), 255};
         }));
-    // Clouds: soft white blobs with alpha.
+    // Clouds: soft white blobs with alpha in the upper half of the band,
+    // fully transparent rows above and below them.
     dds("clouds", 256, 128, Paint(256, 128, [](int x, int y) {
-            const float band = std::sin(static_cast<float>(M_PI) * y / 127.0f);
+            const float band = y < 16 || y > 79 ? 0.0f : std::sin(static_cast<float>(M_PI) * (y - 16) / 63.0f);
             const float n = Noise(x / 24.0f, y / 12.0f) * 0.7f + Noise(x / 8.0f, y / 5.0f) * 0.3f;
             const float a = std::clamp((n - 0.45f) * 3.0f, 0.0f, 1.0f) * band;
             return Px{250, 250, 255, Clamp255(a * 255)};
@@ -282,7 +283,7 @@ void PlayScene::DrawEmptyFrame() {
 void PlayScene::DrawFrame(float t, float camX, float camY) {
     camera_.SetPosition(camX, camY, -10);
     sky_->SetTextureShift(-1, t * 0.000005f, 0);
-    clouds_->SetTextureShift(-1, t * 0.00002f, 0);
+    clouds_->SetTextureShift(-1, t * 0.00002f, 0.05f * std::sin(t * 0.0001f));
     land_.AnimateWater(t * 0.00002f, t * 0.00001f, 0);
 
     engine_.Clear(0);

@@ -278,6 +278,9 @@ Result Run(const Options& opt, int level, Size size) {
     // The one-layer frame shows the level's sky picture (opaque).
     const uint32_t layerTexture = engine.RendererTexture(game.Run.Globals->GetTex("Skybox"));
 
+    // Measure the frame of steady play: the level's fade-in from black and
+    // its title are left out (they cover the screen for the first seconds).
+    if (game.World) game.World->LevelIntroTime = 5;
     // The hero walks right for the whole run.
     engine.inputSnapshot().keys[static_cast<size_t>(tv::SdlScancodeFor(tv::Key::Right))] = true;
     for (int i = 0; i < opt.warmup; ++i) game.AppIdle(done);

@@ -347,6 +347,9 @@ private:
     // Clips a billboard to the screen bands where its picture can show when
     // the rest cannot change the frame; false when it must be drawn whole.
     bool Trim(const Engine::TextureEntry& tex, DrawState3D& state) const;
+    // The same for a band in front of the sky (the clouds): only the pixel
+    // rows where the picture's visible rows can land are drawn.
+    bool TrimBand(const Engine::TextureEntry& tex, DrawState3D& state) const;
 
     Engine& engine_;
     std::string name_;
@@ -354,6 +357,12 @@ private:
     int triangles_ = 0;
     bool isBillboard_ = false;
     float quad_[4] = {0, 0, 0, 0};   // billboard corners x0, y0, x1, y1
+    // A sky band's plane and mapping (CreateSkyShape).
+    struct Band {
+        float left = 0, right = 0, base = 0, top = 0, z = 0;
+        float vTop = 0, vBottom = 1, vRepeat = 1, repeatWidth = 1;
+        bool flat = false;   // at one depth along its whole width
+    } band_;
 };
 
 class Scene {

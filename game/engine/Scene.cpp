@@ -61,6 +61,51 @@ void Mesh::SetTextureShift(int, float u, float v, float, float) {
     shiftV = v;
 }
 
+bool Mesh::TrimBand(const Engine::TextureEntry& tex, DrawState3D& s) const {
+    // Only where the alpha test throws the transparent rows away, and for a
+    // band that shows the picture once from top to bottom.
+    if (!(s.alphaTest && s.alphaRef > 0) || !band_.flat || band_.vRepeat != 1) return false;
+    if (tex.visible.empty() || tex.width <= 0 || tex.height <= 0) return false;
+    if (!(band_.repeatWidth > 0) || !(band_.vBottom > band_.vTop)) return false;
+    int w = 0, h = 0, d = 0;
+    engine_.GetVideoMode(w, h, d);
+    const Mat4 mvp = Multiply(engine_.projection,
+                              Multiply(engine_.view, Multiply(s.model, Translation(0, 0, band_.z))));
+    // One repeat of the picture in front of the camera gives the mip level
+    // the sampler may read.
+    const float x0 = engine_.cameraPos[0], x1 = x0 + band_.repeatWidth;
+    const float corners[4][2] = {{x0, band_.base}, {x1, band_.base}, {x1, band_.top}, {x0, band_.top}};
+    float clip[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int r = 0; r < 4; ++r)
+            clip[i][r] = mvp[r] * corners[i][0] + mvp[4 + r] * corners[i][1] + mvp[12 + r];
+    const int level = CoarsestLevel(clip, tex.width, tex.height, w, h);
+    if (level < 0) return false;
+    const UvRect part = VisibleUv(tex.visible, tex.width, tex.height, level);
+    // Rows reaching the picture's top or bottom edge also show across the
+    // wrap of the repeating texture: draw the band whole then.
+    if (part.v0 <= 0 || part.v1 >= 1) return false;
+    // The band's own v runs from vTop (top) to vBottom (base); the texture
+    // shift adds shiftV, wrapped into [0, 1).
+    const float shift = s.uvOffsetV - std::floor(s.uvOffsetV);
+    const float span = band_.vBottom - band_.vTop;
+    int count = 0;
+    for (const float turn : {0.0f, 1.0f}) {
+        const float a = std::max(band_.vTop, part.v0 - shift + turn);
+        const float b = std::min(band_.vBottom, part.v1 - shift + turn);
+        if (b <= a) continue;
+        const UvRect rows{0, (a - band_.vTop) / span, 1, (b - band_.vTop) / span};
+        const std::array<int, 4> rect =
+            ScreenRect(mvp, band_.left, band_.base, band_.right, band_.top, rows, w, h);
+        if (rect[2] < 0) return false;
+        s.clipRects[static_cast<size_t>(count++)] = rect;
+    }
+    // No visible row on the band: an empty rectangle draws nothing.
+    if (count == 0) s.clipRects[static_cast<size_t>(count++)] = {0, 0, 0, 0};
+    s.clipRectCount = count;
+    return true;
+}
+
 void Mesh::MakeBillboard(int textureId, float width, float height, bool centred) {
     texture = textureId;
     const float x0 = -width / 2, x1 = width / 2;
@@ -171,6 +216,7 @@ void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, flo
     if (geometry_) engine_.renderer().DestroyGeometry(geometry_);
     geometry_ = engine_.renderer().CreateGeometry(v, idx);
     triangles_ = static_cast<int>(idx.size() / 3);
+    band_ = Band{left, right, base, top, z1, vTop, vBottom, vRepeat, (x2 - x1) / uRepeat, z1 == z2};
 }
 
 void Mesh::Render() {
@@ -214,6 +260,7 @@ void Mesh::Render() {
     }
     state.fog = engine_.fog.enabled && !isSky;
     if (isBillboard_ && known && state.clampUv && engine_.trimBillboards) Trim(tex->second, state);
+    if (isSky && !isBackground && known && engine_.trimBillboards) TrimBand(tex->second, state);
     if (state.depthWrite && isBillboard_) {
         // The nearest depth this frame holds so far (terrain farther than it
         // may not cover what is drawn behind it).

@@ -59,7 +59,8 @@ TEST(GlScene, SkyFillsTheBackgroundForEveryCameraPosition) {
 }
 
 // The speed-ups of the GL frame (sprites clipped to the visible part of their
-// picture, the sky drawn after the terrain where the terrain leaves room,
+// picture, the cloud band clipped to the rows its picture can show in, the
+// sky drawn after the terrain where the terrain leaves room,
 // terrain cells, water and sky left out where nearer terrain hides them)
 // must not change a pixel: the same frames drawn with them on and
 // off, from several cameras and at several sizes, compared pixel by pixel.
@@ -67,7 +68,8 @@ TEST(GlScene, FastDrawingGivesTheSamePicture) {
     using playscene::PlayScene;
     TempDir dir;
     const int sizes[][2] = {{640, 512}, {320, 200}};
-    const float cameras[][3] = {{20, 4, 1000}, {35, 10, 5000}, {5, -2, 20000}};
+    // The last camera is high enough to look into the cloud band.
+    const float cameras[][3] = {{20, 4, 1000}, {35, 10, 5000}, {5, -2, 20000}, {50, 20, 12000}};
     // The whole frame, and frames where no opaque layer follows the sky (it
     // must then be drawn before what follows, as given). The water drifts
     // on from frame to frame unless the clock stands at 0: frames with water

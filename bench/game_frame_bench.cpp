@@ -15,6 +15,9 @@
 // Between blocks of passes the same engine draws "one-layer" frames (clear,
 // one opaque textured quad over the whole screen, present), so that the
 // ratio of the two times compares frames that saw the same machine load.
+// Once per run it also counts the one layer cut into small square cells:
+// what the rasteriser's block-wise shading adds for small triangles.
+// The passes start after the level's fade-in and title (steady play).
 // The counts are the same in every run; the times are not.
 //
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_game_frame
@@ -213,6 +216,8 @@ private:
     bool hasStats_ = false;
 };
 
+constexpr int kCellSizes[] = {64, 32, 16};
+
 struct Figures {
     std::vector<double> frameMs, frameCpuMs, cpuMs, invocations, samples, draws, glDraws, stateChanges;
 };
@@ -225,6 +230,7 @@ struct Result {
     Figures play, plain;
     std::vector<double> oneLayerMs, oneLayerCpuMs, emptyMs;
     double oneLayerInvocations = 0;
+    std::vector<double> cellLayerInvocations;   // by kCellSizes
     double residentMB = 0;
     std::vector<std::pair<std::string, double>> memory;
 };
@@ -237,6 +243,33 @@ void OneLayerFrame(tv::Engine& engine, uint32_t texture, int w, int h) {
                                {fw, fh, 1, 1, 1, 1, 1, 1}, {0, fh, 0, 1, 1, 1, 1, 1}};
     engine.Clear(0);
     engine.renderer().Draw2D(v, 6, texture, tv::BlendState{false, 5, 6});
+    engine.RenderToScreen();
+}
+
+// The same layer cut into square cells of `cell` pixels, each two
+// triangles. The rasteriser shades pixels in small blocks: where a triangle's
+// edge crosses a block, the block is shaded for each triangle that touches
+// it, so small triangles count more shaded fragments than the pixels they
+// cover (the terrain is made of such cells).
+void CellLayerFrame(tv::Engine& engine, uint32_t texture, int w, int h, int cell) {
+    std::vector<tv::Vertex2D> v;
+    for (int y = 0; y < h; y += cell)
+        for (int x = 0; x < w; x += cell) {
+            const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
+            const float x1 = static_cast<float>(std::min(w, x + cell));
+            const float y1 = static_cast<float>(std::min(h, y + cell));
+            const float u0 = x0 / static_cast<float>(w), u1 = x1 / static_cast<float>(w);
+            const float v0 = y0 / static_cast<float>(h), v1 = y1 / static_cast<float>(h);
+            v.insert(v.end(), {{x0, y0, u0, v0, 1, 1, 1, 1},
+                               {x1, y0, u1, v0, 1, 1, 1, 1},
+                               {x1, y1, u1, v1, 1, 1, 1, 1},
+                               {x0, y0, u0, v0, 1, 1, 1, 1},
+                               {x1, y1, u1, v1, 1, 1, 1, 1},
+                               {x0, y1, u0, v1, 1, 1, 1, 1}});
+        }
+    engine.Clear(0);
+    engine.renderer().Draw2D(v.data(), static_cast<int>(v.size()), texture,
+                             tv::BlendState{false, 5, 6});
     engine.RenderToScreen();
 }
 
@@ -289,6 +322,13 @@ Result Run(const Options& opt, int level, Size size) {
     auto queriesOwner = std::make_unique<PixelQueries>();   // gone before the context
     PixelQueries& queries = *queriesOwner;
     r.hasStats = queries.hasStats();
+    for (const int cell : kCellSizes) {
+        double inv = 0, smp = 0;
+        queries.Begin();
+        CellLayerFrame(engine, layerTexture, w, h, cell);
+        queries.End(inv, smp);
+        r.cellLayerInvocations.push_back(inv / pixels);
+    }
     constexpr int kBlock = 25, kLayersPerBlock = 6, kEmptyPerBlock = 2;
     for (int pass = 0; pass < opt.passes && !game.Terminated(); ++pass) {
         if (pass % kBlock == 0) {
@@ -388,6 +428,12 @@ int main(int argc, char** argv) {
                         level, size.width, size.height, r.play.frameMs.size() + r.plain.frameMs.size(),
                         Median(r.oneLayerMs), Median(r.oneLayerCpuMs), r.oneLayerInvocations,
                         Median(r.emptyMs), r.residentMB);
+            if (r.hasStats) {
+                std::printf("  one layer in cells of");
+                for (size_t i = 0; i < r.cellLayerInvocations.size(); ++i)
+                    std::printf(" %d px: shaded/px %.3f%s", kCellSizes[i], r.cellLayerInvocations[i],
+                                i + 1 < r.cellLayerInvocations.size() ? "," : "\n");
+            }
             if (!r.play.frameMs.empty()) PrintFigures("play", r.play, r);
             if (!r.plain.frameMs.empty()) PrintFigures("plain", r.plain, r);
             for (size_t i = 0; i < r.memory.size() && i < 12; ++i)

@@ -255,7 +255,7 @@ TEST_P(EveryScreen, FrontEnd) {
     ExpectOnBlack("the game-over picture", Shot("game_over"), {0.3f, 0.3f, 0.7f, 0.72f});
 }
 
-TEST_P(EveryScreen, Play) {
+TEST_P(EveryScreen, PlayLevel0) {
     const tv::Image loadingPicture = Picture("gfx/menu/test.jpg");
     StartLevel(0);
     run().Menu.LoadingDisc = false;
@@ -305,11 +305,10 @@ TEST_P(EveryScreen, Play) {
 
     // Here the sky shows only above the far hills, beside the score.
     ExpectSceneLayers("play_level0", {0.4f, 0, 0.6f, 0.05f});
+}
 
-    // Level 1 at its start, then the mission-end picture at full strength
-    // over it.
-    run().GameState = State::QuitLevel;
-    Pass();
+// Level 1 at its start, then the mission-end picture at full strength over it.
+TEST_P(EveryScreen, PlayLevel1) {
     StartLevel(1);
     Pass(30);
     const tv::Image play1 = Shot("play_level1");

@@ -283,14 +283,7 @@ TEST(GoodiesOnShippedLevels, KeysOpenDoorsAndTheLastGiftEndsTheLevel) {
         GTEST_SKIP() << "no shipped levels in $GRUMLET_DIST";
     for (int level = 0; level < 2; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        GameOptions o;
-        o.backend = tv::BackendKind::Headless;
-        o.gameDir = dist;
-        o.fixedClock = true;
-        o.fixedSeed = true;
-        o.interactiveDialogs = false;
-        o.scriptedInput = true;
-        TMainForm game(o);
+        TMainForm game(test::HeadlessOptions(dist));
         ASSERT_TRUE(game.FormCreate());
         game.Progress.ChosenLevel = level;
         game.Run.GameState = State::StartChosenLevel;

@@ -6,6 +6,7 @@
 #include "engine/Image.h"
 #include "engine/headless/HeadlessRecord.h"
 #include "shell/MainForm.h"
+#include "shell/TestGame.h"
 
 #include <gtest/gtest.h>
 
@@ -76,20 +77,7 @@ private:
     std::string dir_;
 };
 
-inline GameOptions HeadlessOptions(const std::string& dir, int w, int h, double frameMs) {
-    GameOptions o;
-    o.backend = tv::BackendKind::Headless;
-    o.gameDir = dir;
-    o.fixedClock = true;
-    o.fixedFrameMs = frameMs;
-    o.fixedSeed = true;
-    o.interactiveDialogs = false;
-    o.scriptedInput = true;
-    o.forceWidth = w;
-    o.forceHeight = h;
-    o.forceWindowed = true;
-    return o;
-}
+using test::HeadlessOptions;
 
 // A game with the engine objects and a display of w x h only: no settings,
 // pictures, fonts or sounds beyond what a test registers itself.

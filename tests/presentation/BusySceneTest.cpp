@@ -1,10 +1,10 @@
 // A busy moment on the snow level drawn by the real GL renderer offscreen at
 // 1280 x 1024: goodies with their glow, sparks, dust and score marks in their
 // bands, the yellow door opened by its key, snow all over. The picture is kept
-// beside the test program for a look by eye; the test checks that goodies,
-// particles and snow really change the frame.
-#include "engine/Image.h"
-#include "shell/MainForm.h"
+// beside the test program (screens/1280x1024/) for a look by eye; the test
+// checks that goodies, particles and snow really change the frame.
+#include "frontend/ScreenShots.h"
+#include "shell/TestGame.h"
 
 #include <gtest/gtest.h>
 
@@ -36,18 +36,7 @@ TEST(BusyScene, GoodiesParticlesSnowAndAnOpenDoor) {
     const char* dist = std::getenv("GRUMLET_DIST");
     if (!dist || !fs::exists(fs::path(dist) / "lvl/level1/merged.obj"))
         GTEST_SKIP() << "no shipped levels in $GRUMLET_DIST/lvl";
-    GameOptions o;
-    o.backend = tv::BackendKind::Gl;
-    o.gameDir = dist;
-    o.fixedClock = true;
-    o.fixedFrameMs = 40;
-    o.fixedSeed = true;
-    o.interactiveDialogs = false;
-    o.scriptedInput = true;
-    o.forceWidth = 1280;
-    o.forceHeight = 1024;
-    o.forceWindowed = true;
-    TMainForm game(o);
+    TMainForm game(test::GlOptions(dist, 1280, 1024, 40));
     if (!game.FormCreate()) GTEST_SKIP() << "the GL backend cannot open a display";
 
     game.Progress.ChosenLevel = 1;
@@ -57,6 +46,7 @@ TEST(BusyScene, GoodiesParticlesSnowAndAnOpenDoor) {
     ASSERT_TRUE(game.LevelLoaded());
     ASSERT_EQ(game.World->LevelInfo.Snowing, 1);
     LevelWorld& w = *game.World;
+    w.LevelIntroTime = 5;   // past the level's fade-in and title
     THero& hero = w.Hero;
 
     // The hero at the yellow door with its key; the camera settled on him.
@@ -102,13 +92,10 @@ TEST(BusyScene, GoodiesParticlesSnowAndAnOpenDoor) {
     EXPECT_EQ(d.Slot, 210) << "the door is open";
     EXPECT_GT(w.Particles->DrawnCount, 60);
 
-    const std::string shot = "busy_scene_level1.png";
-    if (!game.Run.Engine->SaveScreenshot(shot)) GTEST_SKIP() << "the renderer gives no pixels";
+    const fs::path out = fs::current_path() / "screens" / "1280x1024";
     tv::Image busy;
-    std::string error;
-    ASSERT_TRUE(tv::LoadImageFile(shot, busy, error)) << error;
+    ASSERT_TRUE(test::SaveFrame(game, out / "busy_scene_level1.png", busy));
     ASSERT_EQ(busy.width, 1280);
-    std::printf("busy scene: %s\n", fs::absolute(shot).c_str());
 
     // The same frame once more without goodies, particles and snow: a clear
     // share of the picture changes.
@@ -117,16 +104,14 @@ TEST(BusyScene, GoodiesParticlesSnowAndAnOpenDoor) {
     for (int i = 1; i <= kParticleSlots; ++i) w.Particles->Slots[i].Active = 0;
     game.Run.GameState = State::Playing;
     game.AppIdle(done);
-    ASSERT_TRUE(game.Run.Engine->SaveScreenshot("busy_scene_level1_bare.png"));
     tv::Image bare;
-    ASSERT_TRUE(tv::LoadImageFile("busy_scene_level1_bare.png", bare, error)) << error;
+    ASSERT_TRUE(test::SaveFrame(game, out / "probes" / "busy_scene_level1_bare.png", bare));
     ASSERT_EQ(bare.rgba.size(), busy.rgba.size());
     // What changes anyway from one frame to the next (the hero breathes,
     // plants sway, the sky drifts) does not count.
     game.AppIdle(done);
-    ASSERT_TRUE(game.Run.Engine->SaveScreenshot("busy_scene_level1_bare2.png"));
     tv::Image bare2;
-    ASSERT_TRUE(tv::LoadImageFile("busy_scene_level1_bare2.png", bare2, error)) << error;
+    ASSERT_TRUE(test::SaveFrame(game, out / "probes" / "busy_scene_level1_bare2.png", bare2));
     const double share = Changed(busy, bare, bare2);
     std::printf("busy scene: goodies, particles and snow change %.1f %% of the picture\n",
                 share * 100);

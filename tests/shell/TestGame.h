@@ -1,5 +1,5 @@
-// Helpers shared by the shell tests: a temporary game folder and a game object
-// on the headless engine with a fixed clock.
+// Helpers shared by the tests: a temporary game folder and the options of a
+// game on a fixed clock, headless or on the real GL renderer.
 #pragma once
 
 #include "shell/MainForm.h"
@@ -34,15 +34,30 @@ private:
     std::filesystem::path path_;
 };
 
-inline GameOptions HeadlessOptions(const std::string& gameDir) {
+// A game on the headless engine with a fixed clock and seed, scripted input
+// and no dialogs; a window of w x h when given.
+inline GameOptions HeadlessOptions(const std::string& gameDir, int w = 0, int h = 0,
+                                   double frameMs = 16) {
     GameOptions o;
     o.backend = tv::BackendKind::Headless;
     o.gameDir = gameDir;
     o.fixedClock = true;
-    o.fixedFrameMs = 16;
+    o.fixedFrameMs = frameMs;
     o.fixedSeed = true;
     o.interactiveDialogs = false;
     o.scriptedInput = true;
+    if (w > 0 && h > 0) {
+        o.forceWidth = w;
+        o.forceHeight = h;
+        o.forceWindowed = true;
+    }
+    return o;
+}
+
+// The same on the real GL renderer (offscreen in tests).
+inline GameOptions GlOptions(const std::string& gameDir, int w, int h, double frameMs = 16) {
+    GameOptions o = HeadlessOptions(gameDir, w, h, frameMs);
+    o.backend = tv::BackendKind::Gl;
     return o;
 }
 

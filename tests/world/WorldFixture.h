@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/MainForm.h"
+#include "shell/TestGame.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +46,7 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/grumlet-world-XXXXXX";
         dir_ = mkdtemp(pattern);
-        GameOptions options;
-        options.backend = tv::BackendKind::Headless;
-        options.gameDir = dir_;
-        options.fixedClock = true;
-        options.fixedFrameMs = kFrameMs;
-        options.fixedSeed = true;
-        options.scriptedInput = true;
-        options.interactiveDialogs = false;
-        game_ = std::make_unique<TMainForm>(options);
+        game_ = std::make_unique<TMainForm>(test::HeadlessOptions(dir_, 0, 0, kFrameMs));
         TMainForm& g = *game_;
         RunContext& run = g.Run;
         run.GameDir = dir_ + "/";

@@ -35,7 +35,7 @@ void LoadPopups(LevelWorld& world, RunContext& run, int level) {
         if (path.empty())
             run.Log("texture outside the game folder, not loaded: " + relative);
         else
-            run.TextureFactory->LoadTexture(path, p.Tex, -1, -1, tv::kColourKeyOwnAlpha, -1, -1);
+            run.TextureFactory->LoadScreenTexture(path, p.Tex, tv::kColourKeyOwnAlpha);
         ++unit.PopupCount;
     }
 }

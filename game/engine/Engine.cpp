@@ -203,6 +203,22 @@ uint32_t Engine::TextureHandle(int id) const {
     return it == textures.end() ? 0 : it->second.handle;
 }
 
+int64_t Engine::TextureFacts::Bytes() const {
+    int64_t bytes = 0;
+    for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        bytes += int64_t(w) * h * 4;
+        if (!mipmapped || (w == 1 && h == 1)) break;
+    }
+    return bytes;
+}
+
+std::vector<Engine::TextureFacts> Engine::TextureList() const {
+    std::vector<TextureFacts> list;
+    list.reserve(textures.size());
+    for (const auto& [id, t] : textures) list.push_back({t.name, t.width, t.height, t.mipmapped});
+    return list;
+}
+
 void Engine::AddToLog(const std::string& line) {
     // Dropped in halves, so that keeping the history costs little per line.
     if (logHistory_.size() >= 2 * kLogHistoryLines)

@@ -156,6 +156,15 @@ public:
     // The renderer's handle of a texture id, 0 when there is none (tests match
     // recorded draws to pictures).
     uint32_t RendererTexture(int id) const { return TextureHandle(id); }
+    // One registered texture as the renderer stores it (memory reports).
+    struct TextureFacts {
+        std::string name;
+        int width = 0, height = 0;
+        bool mipmapped = true;
+        // RGBA8 bytes of the picture and its mipmap chain, if it has one.
+        int64_t Bytes() const;
+    };
+    std::vector<TextureFacts> TextureList() const;
 
 private:
     // Shared state of the facade objects, kept by the engine and worked on by
@@ -176,6 +185,7 @@ private:
         std::string name;
         int width = 0, height = 0;
         uint32_t handle = 0;
+        bool mipmapped = true;
         bool opaque = false;   // every texel has alpha 255
         TexelBox visible;      // texels with alpha above zero
         RowSpans visibleRows;  // the same, row by row (empty when opaque)
@@ -251,6 +261,11 @@ public:
     // unregistered). Loading a name that exists replaces it.
     int LoadTexture(const std::string& path, const std::string& name, int = -1, int = -1,
                     int32_t colourKey = kColourKeyOwnAlpha, int = -1, int = -1);
+    // The same for a picture drawn on the screen at about its own size (menu,
+    // HUD, font sheet, banner): its mipmap chain is left out until a draw
+    // needs it (see Renderer::CreateScreenTexture).
+    int LoadScreenTexture(const std::string& path, const std::string& name,
+                          int32_t colourKey = kColourKeyOwnAlpha);
     void DeleteTexture(int id);
     void DeleteAll();
     int GetAvailableMemory() const;   // bytes
@@ -260,6 +275,8 @@ public:
     int TextureHeight(int id) const;
 
 private:
+    int Load(const std::string& path, const std::string& name, int32_t colourKey, bool mipmaps);
+
     Engine& engine_;
 };
 

@@ -159,6 +159,13 @@ public:
 
     // Textures. Pixels are RGBA8, rows top to bottom.
     virtual uint32_t CreateTexture(int width, int height, const uint8_t* rgba) = 0;
+    // The same for a picture drawn on the screen at about its own size
+    // (menus, HUD, fonts, banners): a backend may leave out the mipmap chain
+    // until a draw would read it (drawn smaller or in 3D), which saves a
+    // quarter of the picture's memory and gives the same pixels.
+    virtual uint32_t CreateScreenTexture(int width, int height, const uint8_t* rgba) {
+        return CreateTexture(width, height, rgba);
+    }
     // Block-compressed levels, largest first, each tightly packed.
     virtual uint32_t CreateCompressedTexture(CompressedFormat format, int width, int height,
                                              const std::vector<std::vector<uint8_t>>& levels) = 0;

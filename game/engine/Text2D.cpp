@@ -98,7 +98,7 @@ int Text2D::CreateFont(const std::string& name, const std::string& face, int siz
         rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
         rgba[i * 4 + 3] = coverage[i];
     }
-    atlas->texture = engine_.renderer().CreateTexture(kAtlasSize, kAtlasSize, rgba.data());
+    atlas->texture = engine_.renderer().CreateScreenTexture(kAtlasSize, kAtlasSize, rgba.data());
     auto old = fonts_.find(name);
     if (old != fonts_.end() && old->second->texture)
         engine_.renderer().DestroyTexture(old->second->texture);

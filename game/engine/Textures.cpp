@@ -9,6 +9,16 @@ namespace tv {
 
 int TextureFactory::LoadTexture(const std::string& path, const std::string& name, int, int,
                                 int32_t colourKey, int, int) {
+    return Load(path, name, colourKey, true);
+}
+
+int TextureFactory::LoadScreenTexture(const std::string& path, const std::string& name,
+                                      int32_t colourKey) {
+    return Load(path, name, colourKey, false);
+}
+
+int TextureFactory::Load(const std::string& path, const std::string& name, int32_t colourKey,
+                         bool mipmaps) {
     auto found = FindPathIgnoringCase(path);
     if (!found) {
         engine_.AddToLog("texture not found: " + NormalizeSlashes(path));
@@ -43,7 +53,10 @@ int TextureFactory::LoadTexture(const std::string& path, const std::string& name
         entry.visibleRows = VisibleRowSpans(image.rgba.data(), image.width, image.height);
         entry.visible = BoxOfRows(entry.visibleRows);
     }
-    entry.handle = engine_.renderer().CreateTexture(image.width, image.height, image.rgba.data());
+    entry.mipmapped = mipmaps;
+    entry.handle = mipmaps ? engine_.renderer().CreateTexture(image.width, image.height, image.rgba.data())
+                           : engine_.renderer().CreateScreenTexture(image.width, image.height,
+                                                                    image.rgba.data());
     const int id = engine_.nextTextureId++;
     engine_.textures[id] = entry;
     engine_.textureIdsByName[key] = id;

@@ -10,6 +10,7 @@
 namespace grumlet {
 
 void CreditsFrame(RunContext& run, TProgress&) {
+    UseScreenPictures(run, MenuScreen::Credits);
     BeginScreen(run);
     const TScreenSize s = ScreenSize(run);
     const int32_t black = tv::Globals::RGBA(0, 0, 0, 1), white = tv::Globals::RGBA(1, 1, 1, 1);

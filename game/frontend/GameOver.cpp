@@ -23,6 +23,7 @@ int32_t PictureColour(float t) {
 }  // namespace
 
 void GameOverFrame(RunContext& run, TProgress&) {
+    UseScreenPictures(run, MenuScreen::GameOver);
     TMenuUnit& m = run.Menu;
     m.GameOverTime += run.FrameTime * 0.03f;
     const float t = m.GameOverTime;

@@ -41,6 +41,7 @@ void DrawLogo(RunContext& run) {
 }  // namespace
 
 void IntroFrame(RunContext& run, TProgress&) {
+    UseScreenPictures(run, MenuScreen::Intro);
     TMenuUnit& m = run.Menu;
     TVelmoraSoundSystem* sound = run.SoundManager.get();
 

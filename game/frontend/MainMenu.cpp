@@ -117,6 +117,7 @@ void ActOnClick(RunContext& run, TProgress& progress) {
 }  // namespace
 
 void MainMenuFrame(RunContext& run, TProgress& progress) {
+    UseScreenPictures(run, MenuScreen::MainMenu);
     TMenuUnit& m = run.Menu;
     m.PrevMenuSelection = m.MenuSelection;
     if (run.SoundManager && !run.SoundManager->IsSoundPlaying("music_menu"))

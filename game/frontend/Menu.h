@@ -24,7 +24,19 @@ struct TMenuUnit {
     bool IntroLogoStarted = false;
     int32_t IntroLogo = 0;
     bool SkipLatch = false;
+    // Screens (bits of MenuScreen) whose pictures are loaded.
+    uint32_t ScreenPicturesLoaded = 0;
 };
+
+// The front-end screens that draw pictures of their own. Those pictures are
+// loaded when the screen is first shown, in the active language, and given
+// back while a level is played (the catalogue is in shell/BaseTextures.cpp).
+enum class MenuScreen { Intro, MainMenu, Credits, WorldMap, GameOver };
+// Registers the screen's pictures that are not registered yet; cheap once
+// they are.
+void UseScreenPictures(RunContext& run, MenuScreen screen);
+// Deletes every picture only the front-end screens draw.
+void ReleaseScreenPictures(RunContext& run);
 
 // Each screen is one function, called once per main-loop pass while GameState
 // is its state; it draws and presents one frame and chooses the next state.

@@ -45,9 +45,8 @@ void Tsplashscreen::LoadSplash(const std::string& scriptPath) {
     } else if (picture.empty()) {
         run_.Log("texture outside the game folder, not loaded: " + tv::NormalizeSlashes(tex));
     } else {
-        const int id = run_.TextureFactory->LoadTexture(
-            picture, "splashtex", -1, -1, Alpha ? tv::kColourKeyOwnAlpha : tv::kColourKeyOpaque, -1,
-            -1);
+        const int id = run_.TextureFactory->LoadScreenTexture(
+            picture, "splashtex", Alpha ? tv::kColourKeyOwnAlpha : tv::kColourKeyOpaque);
         if (id != 0) TextureId = id;
     }
     if (!SoundName.empty() && run_.SoundManager)

@@ -40,6 +40,7 @@ void DrawMarks(RunContext& run, const TScreenSize& s, int level) {
 }  // namespace
 
 void WorldMapFrame(RunContext& run, TProgress&, int level) {
+    UseScreenPictures(run, MenuScreen::WorldMap);
     TVelmoraSoundSystem* sound = run.SoundManager.get();
     if (sound && !sound->IsSoundPlaying("music_menu")) sound->FadeInSound("music_menu", 1.0f);
     TMenuUnit& m = run.Menu;

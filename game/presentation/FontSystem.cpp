@@ -46,7 +46,7 @@ void LoadFonts(RunContext& run) {
             run.Log("texture path leaves the game folder: " + relative);
             continue;
         }
-        run.TextureFactory->LoadTexture(path, t.key, -1, -1, t.colourKey, -1, -1);
+        run.TextureFactory->LoadScreenTexture(path, t.key, t.colourKey);
     }
 
     struct SheetFile {

@@ -278,6 +278,9 @@ void PlaySplash(RunContext& run, const std::string& script) {
 }  // namespace
 
 void TMainForm::EnterLevel(int level, bool loadPictures) {
+    // The menus' pictures make room for the level's; they come back with
+    // the first menu screen shown after it.
+    ReleaseScreenPictures(Run);
     if (loadPictures) LoadLevelTex(level);
     if (!LoadLevel(level)) {
         // The level cannot be played: leave its pictures and go back to the

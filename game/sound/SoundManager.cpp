@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/FilePath.h"
 #include "shell/IniFile.h"
@@ -19,6 +20,18 @@ int32_t RoundVolume(double value) {
 }
 
 constexpr int kCatalogueSections = 100;
+
+// Sound files larger than this (music, ambience, jingles of many seconds) play
+// from their file through a short buffer queue instead of being decoded whole
+// at load: decoded, a 30-second stereo loop is 5 MB and most of a level
+// load's CPU. Effects are a few kilobytes and stay decoded for instant play.
+constexpr std::uintmax_t kStreamedFileBytes = 64 * 1024;
+
+bool PlaysFromFile(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    return !error && bytes > kStreamedFileBytes;
+}
 
 }  // namespace
 
@@ -122,7 +135,8 @@ void TVelmoraSoundSystem::LoadSound(const std::string& name, bool loop, float vo
         Log("Sound table full, not loaded: " + relative);
         return;
     }
-    TSound* sound = impl_->device->CreateSound(relative, kSoundPlain);
+    TSound* sound = impl_->device->CreateSound(
+        relative, PlaysFromFile(*file) ? kSoundPlainStreamed : kSoundPlain);
     impl_->table.push_back(sound);
     sound->SetVolume(RoundVolume(static_cast<double>(volume) * 100.0 * setting));
     sound->BaseVolume = sound->Volume;

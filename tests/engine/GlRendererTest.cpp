@@ -233,6 +233,49 @@ TEST_F(GlFrame, AdditiveBlendingAndTint) {
     ExpectNear(AtWorld(2.5f, 0, 20), 128, 128, 128, "grey around it");
 }
 
+// A screen picture is made without its mipmap chain, which it gets when a
+// draw would read it: drawn smaller in 2D or in 3D, it shows the same pixels
+// as the same picture loaded with the chain from the start.
+TEST_F(GlFrame, ScreenPictureShowsTheSamePixelsAsAMipmappedOneAtEverySize) {
+    // One-texel checks with a coloured corner: any level read by mistake shows.
+    const auto rgba = MakePicture(64, 64, [](int x, int y) {
+        if (x < 16 && y < 16) return Rgba8{255, 40, 0, 255};
+        return (x + y) % 2 ? Rgba8{255, 255, 255, 255} : Rgba8{0, 0, 0, 255};
+    });
+    const std::string path = dir.file("checks.png");
+    tv::WritePng(path, 64, 64, rgba.data());
+    const int withChain = textures->LoadTexture(path, "withChain");
+    const int screenOnly = textures->LoadScreenTexture(path, "screenOnly");
+    ASSERT_NE(withChain, 0);
+    ASSERT_NE(screenOnly, 0);
+    const int32_t white = tv::Globals::RGBA(1, 1, 1, 1);
+
+    auto draw2D = [&](int tex, float side) {
+        engine->Clear();
+        screen->BeginDraw();
+        screen->DrawTexture(tex, 10, 10, 10 + side, 10 + side, white, white, white, white);
+        screen->EndDraw();
+        Finish();
+        return pixels;
+    };
+    // At its size and larger, then smaller and smaller: the chain is made on
+    // the way down, and the sizes before still match.
+    for (float side : {64.0f, 100.0f, 50.0f, 40.0f, 21.0f, 9.0f, 64.0f})
+        EXPECT_EQ(draw2D(screenOnly, side), draw2D(withChain, side)) << "2D side " << side;
+
+    const int freshScreen = textures->LoadScreenTexture(path, "freshScreen");
+    auto draw3D = [&](int tex) {
+        tv::Mesh* mesh = scene->CreateBillboard(tex, "far", 0, 0, 0, 4, 4, 0, 1, 1, 0, true);
+        mesh->SetPosition(0, 0, 60);
+        engine->Clear();
+        mesh->Render();
+        Finish();
+        scene->DestroyMesh(mesh);
+        return pixels;
+    };
+    EXPECT_EQ(draw3D(freshScreen), draw3D(withChain)) << "far billboard";
+}
+
 TEST_F(GlFrame, ScreenshotIsWrittenAsPng) {
     engine->Clear();
     screen->DrawFilledBox(0, 0, 320, 120, -1, -1, -1, -1);

@@ -1,7 +1,8 @@
-// The catalogue of pictures loaded at start-up.
+// The catalogue of pictures loaded at start-up and by the menu screens.
 #include "Recording.h"
 
 #include "engine/FilePath.h"
+#include "frontend/Menu.h"
 
 #include <gtest/gtest.h>
 
@@ -20,32 +21,33 @@ struct Entry {
     const char* file;
     const char* name;
     bool opaque = false;
+    bool menuOnly = false;   // drawn by front-end screens only: loaded when one is shown
 };
 // The catalogue in loading order; {L} is the language code.
 const Entry kCatalogue[] = {
     {"gfx/menu/test.jpg", "TestTest"},
     {"gfx/menu/cd1.dds", "cd1"},
     {"gfx/menu/cd2.dds", "cd2"},
-    {"gfx/velmora_onblack.dds", "VelmoraLogo", true},
-    {"gfx/www.dds", "WWW", true},
-    {"gfx/quorvologo.dds", "QuorvoLogo", true},
-    {"gfx/logo_{L}.dds", "gameLogo"},
-    {"gfx/loga.dds", "loga"},
-    {"gfx/fullhd.dds", "fullhd", true},
-    {"gfx/menu/mainmenu.jpg", "MainMenuTex"},
+    {"gfx/velmora_onblack.dds", "VelmoraLogo", true, true},
+    {"gfx/www.dds", "WWW", true, true},
+    {"gfx/quorvologo.dds", "QuorvoLogo", true, true},
+    {"gfx/logo_{L}.dds", "gameLogo", false, true},
+    {"gfx/loga.dds", "loga", false, true},
+    {"gfx/fullhd.dds", "fullhd", true, true},
+    {"gfx/menu/mainmenu.jpg", "MainMenuTex", false, true},
     {"gfx/menu/menubutton0.dds", "MenuBtn0"},
     {"gfx/menu/menubutton1.dds", "MenuBtn1"},
-    {"gfx/menu/btn_ok0.dds", "BtnOK0"},
-    {"gfx/menu/btn_ok1.dds", "BtnOK1"},
-    {"gfx/menu/btn_del0.dds", "BtnDel0"},
-    {"gfx/menu/btn_del1.dds", "BtnDel1"},
+    {"gfx/menu/btn_ok0.dds", "BtnOK0", false, true},
+    {"gfx/menu/btn_ok1.dds", "BtnOK1", false, true},
+    {"gfx/menu/btn_del0.dds", "BtnDel0", false, true},
+    {"gfx/menu/btn_del1.dds", "BtnDel1", false, true},
     {"gfx/menu/end_mission.dds", "End_Mission"},
-    {"gfx/menu/game_over_{L}.dds", "Game_Over"},
-    {"gfx/menu/world.dds", "World", true},
-    {"gfx/menu/author_{L}.dds", "Author"},
-    {"gfx/menu/level_mark_empty.dds", "LevelMarkEmpty"},
-    {"gfx/menu/level_mark_current.dds", "LevelMarkCurrent"},
-    {"gfx/menu/level_mark_full.dds", "LevelMarkFull"},
+    {"gfx/menu/game_over_{L}.dds", "Game_Over", false, true},
+    {"gfx/menu/world.dds", "World", true, true},
+    {"gfx/menu/author_{L}.dds", "Author", false, true},
+    {"gfx/menu/level_mark_empty.dds", "LevelMarkEmpty", false, true},
+    {"gfx/menu/level_mark_current.dds", "LevelMarkCurrent", false, true},
+    {"gfx/menu/level_mark_full.dds", "LevelMarkFull", false, true},
     {"gfx/sun.dds", "SunTex"},
     {"gfx/clouds.dds", "Clouds"},
     {"gfx/cursor_arrow.dds", "CursorArrowTex"},
@@ -70,7 +72,10 @@ std::string WithLanguage(std::string file, const std::string& language) {
     return file;
 }
 
-TEST(BaseTextures, RegistersTheCatalogueInOrderAndSkipsMissingPictures) {
+constexpr MenuScreen kScreens[] = {MenuScreen::Intro, MenuScreen::MainMenu, MenuScreen::Credits,
+                                   MenuScreen::WorldMap, MenuScreen::GameOver};
+
+TEST(BaseTextures, RegistersTheCatalogueAndSkipsMissingPictures) {
     const std::string dir = MakeTempDir();
     // Half-transparent pictures: the opaque entries lose their alpha.
     for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"), 8, 8, 100);
@@ -82,18 +87,16 @@ TEST(BaseTextures, RegistersTheCatalogueInOrderAndSkipsMissingPictures) {
     game->Run.Settings.Language = "en";
     game->LoadBaseTex();
 
-    const auto& alphas = static_cast<testing::RecordingRenderer&>(game->Run.Engine->renderer()).firstAlpha;
+    // Start-up registers what a level needs, in catalogue order, then the hero.
     int previous = 0;
     for (const Entry& e : kCatalogue) {
         const int id = game->Run.Globals->GetTex(e.name);
-        if (std::string(e.name) == "HUDHeart") {
-            EXPECT_EQ(id, 0);
+        if (e.menuOnly || std::string(e.name) == "HUDHeart") {
+            EXPECT_EQ(id, 0) << e.name;
             continue;
         }
         EXPECT_GT(id, previous) << e.name << " out of order or missing";
         previous = id;
-        ASSERT_LE(static_cast<size_t>(id), alphas.size());
-        EXPECT_EQ(alphas[static_cast<size_t>(id - 1)], e.opaque ? 255 : 100) << e.name;
     }
     for (int n : HeroFrames()) {
         const int id = game->Run.Globals->GetTex("grumlet" + std::to_string(n));
@@ -103,8 +106,53 @@ TEST(BaseTextures, RegistersTheCatalogueInOrderAndSkipsMissingPictures) {
     // Frames no animation shows stay unloaded.
     for (int n : {9, 19, 23, 29, 37, 39})
         EXPECT_EQ(game->Run.Globals->GetTex("grumlet" + std::to_string(n)), 0) << n;
+
+    // The screens bring the rest.
+    for (MenuScreen screen : kScreens) UseScreenPictures(game->Run, screen);
+    const auto& alphas = static_cast<testing::RecordingRenderer&>(game->Run.Engine->renderer()).firstAlpha;
+    for (const Entry& e : kCatalogue) {
+        const int id = game->Run.Globals->GetTex(e.name);
+        if (std::string(e.name) == "HUDHeart") {
+            EXPECT_EQ(id, 0);
+            continue;
+        }
+        ASSERT_GT(id, 0) << e.name;
+        ASSERT_LE(static_cast<size_t>(id), alphas.size());
+        EXPECT_EQ(alphas[static_cast<size_t>(id - 1)], e.opaque ? 255 : 100) << e.name;
+    }
     // Names ignore letter case.
     EXPECT_EQ(game->Run.Globals->GetTex("sunTEX"), game->Run.Globals->GetTex("SunTex"));
+    game.reset();
+    std::filesystem::remove_all(dir);
+}
+
+// A level gives the menus' pictures back; the next menu screen loads its own
+// again, and nothing a level or the loading screen draws goes.
+TEST(BaseTextures, MenuPicturesLeaveForALevelAndComeBackWithTheirScreen) {
+    const std::string dir = MakeTempDir();
+    for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"));
+    std::vector<Quad> quads;
+    auto game = MakeRecordingGame(dir, quads);
+    game->Run.Settings.Language = "en";
+    game->LoadBaseTex();
+    tv::Engine& engine = *game->Run.Engine;
+    const int atStart = engine.TextureCount();
+
+    UseScreenPictures(game->Run, MenuScreen::MainMenu);
+    EXPECT_NE(game->Run.Globals->GetTex("MainMenuTex"), 0);
+    EXPECT_EQ(game->Run.Globals->GetTex("World"), 0);   // another screen's
+    const int inMenu = engine.TextureCount();
+    UseScreenPictures(game->Run, MenuScreen::MainMenu);   // every frame: nothing new
+    EXPECT_EQ(engine.TextureCount(), inMenu);
+
+    ReleaseScreenPictures(game->Run);
+    EXPECT_EQ(engine.TextureCount(), atStart);
+    for (const Entry& e : kCatalogue)
+        EXPECT_EQ(game->Run.Globals->GetTex(e.name) != 0, !e.menuOnly) << e.name;
+
+    UseScreenPictures(game->Run, MenuScreen::MainMenu);
+    EXPECT_NE(game->Run.Globals->GetTex("MainMenuTex"), 0);
+    EXPECT_EQ(engine.TextureCount(), inMenu);
     game.reset();
     std::filesystem::remove_all(dir);
 }
@@ -116,6 +164,7 @@ TEST(BaseTextures, LanguageCodeLeavingTheGameFolderLoadsNothing) {
     auto game = MakeRecordingGame(dir, quads);
     game->Run.Settings.Language = "../../../../../../../../../../tmp/x";
     game->LoadBaseTex();
+    UseScreenPictures(game->Run, MenuScreen::MainMenu);
     EXPECT_EQ(game->Run.Globals->GetTex("gameLogo"), 0);
     bool logged = false;
     for (const auto& line : game->Run.Engine->LogHistory())
@@ -135,6 +184,7 @@ TEST(BaseTextures, ShippedDataHasEveryPicture) {
         auto game = MakeRecordingGame(dist, quads);
         game->Run.Settings.Language = language;
         game->LoadBaseTex();
+        for (MenuScreen screen : kScreens) UseScreenPictures(game->Run, screen);
         for (const Entry& e : kCatalogue)
             EXPECT_NE(game->Run.Globals->GetTex(e.name), 0) << e.name << " (" << language << ")";
         for (int n : HeroFrames())

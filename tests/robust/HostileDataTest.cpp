@@ -343,6 +343,10 @@ TEST_P(HostileData, GameGoesOnAndSaysWhy) {
     const auto outsideBefore = copy.OutsideListing();
     {
         auto game = StartGame(copy, c.gl);
+        // One main-menu frame first: the menu's pictures are read when it is shown.
+        game->Run.GameState = State::MainMenu;
+        bool done = false;
+        game->AppIdle(done);
         if (c.outcome == Outcome::Menu) {
             // Back in the menu after the failed load, and the game goes on
             // from there (the menu screens then try the level again).

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace tv {
 namespace {
@@ -230,6 +231,7 @@ public:
     void SetGamma(float gamma) override { gamma_ = gamma > 0.01f ? gamma : 1.0f; }
 
     uint32_t CreateTexture(int width, int height, const uint8_t* rgba) override;
+    uint32_t CreateScreenTexture(int width, int height, const uint8_t* rgba) override;
     uint32_t CreateCompressedTexture(CompressedFormat format, int width, int height,
                                      const std::vector<std::vector<uint8_t>>& levels) override;
     void DestroyTexture(uint32_t handle) override;
@@ -291,6 +293,9 @@ private:
     void SetScissor(const std::array<int, 4>& rect);
     void AccumulateMotion(int x, int y);
     void DrawNow(uint32_t geometry, const DrawState3D& state);
+    uint32_t MakeTexture(int width, int height, const uint8_t* rgba, bool mipmaps);
+    void AddMipmaps(GLuint texture);
+    bool Minifies(const Vertex2D* vertices, int count, GLuint texture) const;
     void Hold(uint32_t geometry, const DrawState3D& state);
     void DrawHeld(bool foregroundDepthOnly);
     void ReleaseHeld();
@@ -372,6 +377,9 @@ private:
     int drawCalls_ = 0;
     int glDraws_ = 0, stateChanges_ = 0;
     int liveTextures_ = 0, liveGeometry_ = 0;
+    bool textureStorage_ = false;   // glTexStorage2D is there
+    // Screen pictures still without their mipmap chain, with their size.
+    std::unordered_map<GLuint, std::pair<int, int>> withoutMipmaps_;
 };
 
 bool GlRenderer::InitVideo() {
@@ -467,6 +475,7 @@ bool GlRenderer::Open(const WindowRequest& request) {
 }
 
 bool GlRenderer::CreateGlObjects() {
+    textureStorage_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     program2D_ = Link(kVertex2D, kFragment2D);
     programPost_ = Link(kVertexPost, kFragmentPost);
     if (!program2D_ || !programPost_) return false;
@@ -643,6 +652,7 @@ void GlRenderer::Close() {
     batch_.clear();
     liveGeometry_ = 0;
     liveTextures_ = 0;
+    withoutMipmaps_.clear();
     for (Program3D& p : programs3D_) p = Program3D{};
     program2D_ = programPost_ = 0;
     frameBuffer_ = frameColour_ = frameDepth_ = 0;
@@ -721,6 +731,41 @@ void HalvePicture(const uint8_t* src, int width, int height, std::vector<uint8_t
 }  // namespace
 
 uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
+    return MakeTexture(width, height, rgba, true);
+}
+
+uint32_t GlRenderer::CreateScreenTexture(int width, int height, const uint8_t* rgba) {
+    return MakeTexture(width, height, rgba, false);
+}
+
+namespace {
+// Uploads the mipmap chain below a level already in the bound texture, into
+// storage made for it (glTexStorage2D) or level by level. The chain is
+// filtered here rather than by glGenerateMipmap: on a software driver that
+// call costs ten times the whole upload and made level loading slow.
+void UploadMipmaps(const uint8_t* rgba, int width, int height, bool intoStorage) {
+    std::vector<uint8_t> level, next;
+    for (int mip = 1; width > 1 || height > 1; ++mip) {
+        HalvePicture(rgba, width, height, next);
+        level.swap(next);
+        rgba = level.data();
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        if (intoStorage)
+            glTexSubImage2D(GL_TEXTURE_2D, mip, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        else
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+}
+
+int ChainLength(int width, int height) {
+    int levels = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2) ++levels;
+    return levels;
+}
+}  // namespace
+
+uint32_t GlRenderer::MakeTexture(int width, int height, const uint8_t* rgba, bool mipmaps) {
     if (!context_ || width <= 0 || height <= 0 || !rgba) return 0;
     Flush2D();
     // A picture larger than the driver takes is halved until it fits.
@@ -737,24 +782,69 @@ uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     GLuint tex = 0;
     glGenTextures(1, &tex);
     BindTexture(0, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    // The mipmap chain is filtered here rather than by glGenerateMipmap: on a
-    // software driver that call costs ten times the whole upload and made
-    // level loading slow.
-    for (int mip = 1; width > 1 || height > 1; ++mip) {
-        HalvePicture(rgba, width, height, next);
-        level.swap(next);
-        rgba = level.data();
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmaps && textureStorage_) {
+        // Storage for the whole chain at once: level by level, the driver
+        // keeps each level apart until the first draw and then copies them
+        // all into one allocation.
+        glTexStorage2D(GL_TEXTURE_2D, ChainLength(width, height), GL_RGBA8, width, height);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        UploadMipmaps(rgba, width, height, true);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    } else if (mipmaps) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        UploadMipmaps(rgba, width, height, false);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    } else {
+        // One level, said before the upload so that the driver makes room
+        // for that level only; AddMipmaps gives it the rest when needed.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        withoutMipmaps_[tex] = {width, height};
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     ++liveTextures_;
     return tex;
+}
+
+// Gives a screen picture the mipmap chain it was made without, from its own
+// first level, so that it is the chain CreateTexture would have made.
+void GlRenderer::AddMipmaps(GLuint texture) {
+    const auto it = withoutMipmaps_.find(texture);
+    if (it == withoutMipmaps_.end()) return;
+    const auto [width, height] = it->second;
+    withoutMipmaps_.erase(it);
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    BindTexture(0, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    UploadMipmaps(rgba.data(), width, height, false);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+}
+
+// True when a 2D draw of a picture without mipmaps would read a smaller
+// level: some triangle shrinks the picture enough for the sampler (nearest
+// level, chosen at a scale of 1.41) to leave the first, with a margin.
+bool GlRenderer::Minifies(const Vertex2D* v, int count, GLuint texture) const {
+    const auto it = withoutMipmaps_.find(texture);
+    if (it == withoutMipmaps_.end()) return false;
+    const float tw = static_cast<float>(it->second.first), th = static_cast<float>(it->second.second);
+    constexpr float kLimit = 1.25f * 1.25f;   // texels per pixel, squared
+    for (int i = 0; i + 2 < count; i += 3) {
+        const Vertex2D &a = v[i], &b = v[i + 1], &c = v[i + 2];
+        const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+        const float det = x1 * y2 - x2 * y1;
+        if (std::fabs(det) < 1e-6f) continue;   // covers no pixel
+        const float u1 = (b.u - a.u) * tw, u2 = (c.u - a.u) * tw;
+        const float v1 = (b.v - a.v) * th, v2 = (c.v - a.v) * th;
+        const float dudx = (u1 * y2 - u2 * y1) / det, dvdx = (v1 * y2 - v2 * y1) / det;
+        const float dudy = (u2 * x1 - u1 * x2) / det, dvdy = (v2 * x1 - v1 * x2) / det;
+        if (std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy) > kLimit) return true;
+    }
+    return false;
 }
 
 uint32_t GlRenderer::CreateCompressedTexture(CompressedFormat format, int width, int height,
@@ -795,6 +885,7 @@ void GlRenderer::DestroyTexture(uint32_t handle) {
     ReleaseHeld();
     Flush2D();
     const GLuint tex = handle;
+    withoutMipmaps_.erase(tex);
     for (GLuint& b : boundTexture_)
         if (b == tex) b = 0;
     glDeleteTextures(1, &tex);
@@ -1207,6 +1298,11 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
         ++stateChanges_;
         sampler2DBound_ = s.clampUv;
     }
+    // A screen picture drawn in 3D needs its whole chain.
+    if (!withoutMipmaps_.empty()) {
+        AddMipmaps(s.texture0);
+        AddMipmaps(s.texture1);
+    }
     BindTexture(0, s.texture0 ? s.texture0 : whiteTexture_);
     if (detail) BindTexture(1, s.texture1);
     ApplyBlend(s.blend);
@@ -1246,6 +1342,7 @@ void GlRenderer::Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
     if (!context_ || count <= 0 || !vertices) return;
     ReleaseHeld();
     const GLuint tex = texture ? texture : whiteTexture_;
+    if (Minifies(vertices, count, tex)) AddMipmaps(tex);
     if (!batch_.empty() &&
         (tex != batchTexture_ || blend.enabled != batchBlend_.enabled ||
          blend.src != batchBlend_.src || blend.dst != batchBlend_.dst))

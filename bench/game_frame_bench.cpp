@@ -32,6 +32,7 @@
 // run of every configuration for CI (few passes, nothing judged). --memory
 // lists where the resident memory goes (by mapping) at the end of each run.
 #include "shell/MainForm.h"
+#include "ProcessMemory.h"
 
 #include <epoxy/gl.h>
 
@@ -148,42 +149,6 @@ double Mean(const std::vector<double>& v) {
     double sum = 0;
     for (double x : v) sum += x;
     return v.empty() ? 0 : sum / static_cast<double>(v.size());
-}
-
-double ResidentMB() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
-// Resident memory by mapping (/proc/self/smaps): the heap, anonymous
-// mappings (large allocations), each library; largest first.
-std::vector<std::pair<std::string, double>> MemoryByMapping() {
-    std::vector<std::pair<std::string, double>> sums;
-    std::ifstream in("/proc/self/smaps");
-    std::string line, name = "[anon]";
-    while (std::getline(in, line)) {
-        const auto colon = line.find(':');
-        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
-                            line.find('-') < line.find(' ') && (colon == std::string::npos ||
-                                                                  colon > line.find(' '));
-        if (header) {
-            const auto path = line.find('/'), bracket = line.find('[');
-            name = path != std::string::npos      ? line.substr(path)
-                   : bracket != std::string::npos ? line.substr(bracket)
-                                                  : "[anon]";
-        } else if (line.rfind("Rss:", 0) == 0) {
-            const double mb = std::atof(line.c_str() + 4) / 1024.0;
-            auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& p) { return p.first == name; });
-            if (it == sums.end())
-                sums.push_back({name, mb});
-            else
-                it->second += mb;
-        }
-    }
-    std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    return sums;
 }
 
 // The two GL queries that count what the rasteriser did, around one pass.
@@ -376,8 +341,8 @@ Result Run(const Options& opt, int level, Size size) {
         if (pass == opt.shotPass && !engine.SaveScreenshot(opt.shotFile))
             std::fprintf(stderr, "bench_game_frame: screenshot %s failed\n", opt.shotFile.c_str());
     }
-    r.residentMB = ResidentMB();
-    if (opt.memory) r.memory = MemoryByMapping();
+    r.residentMB = benchmem::ResidentMB();
+    if (opt.memory) r.memory = benchmem::MemoryByMapping();
     queriesOwner.reset();
     r.ok = game.Run.GameState == grumlet::State::Playing;
     if (!r.ok)

@@ -11,6 +11,7 @@
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_logic
 #include "levels/LevelTypes.h"
 #include "shell/MainForm.h"
+#include "ProcessMemory.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -45,13 +46,6 @@ grumlet::GameOptions Options(const std::string& gameDir, tv::BackendKind backend
     o.forceHeight = 1024;
     o.forceWindowed = true;
     return o;
-}
-
-double ResidentMB() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
 }
 
 // 100 enemies of every species along the level, each on a short patrol.
@@ -264,7 +258,7 @@ void BM_StartupToFirstMenuFrame_Gl(benchmark::State& state) {
         game.Run.GameState = grumlet::State::StartChosenLevel;
         game.AppIdle(done);
         for (int i = 0; i < 30; ++i) game.AppIdle(done);
-        residentWithLevel = std::max(residentWithLevel, ResidentMB());
+        residentWithLevel = std::max(residentWithLevel, benchmem::ResidentMB());
         game.FormDestroy();
         state.ResumeTiming();
     }

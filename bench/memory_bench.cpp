@@ -21,6 +21,7 @@
 //       [--data DIR] [--level N]... [--size WxH] [--passes N] [--loads N] [--list]
 #include "frontend/Menu.h"
 #include "shell/MainForm.h"
+#include "ProcessMemory.h"
 
 #include <malloc.h>
 
@@ -85,43 +86,6 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double ResidentMB() {
-    std::ifstream in("/proc/self/smaps_rollup");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("Rss:", 0) == 0) return std::atof(line.c_str() + 4) / 1024.0;
-    return 0;
-}
-
-// Resident memory by mapping (/proc/self/smaps), largest first.
-std::vector<std::pair<std::string, double>> MemoryByMapping() {
-    std::vector<std::pair<std::string, double>> sums;
-    std::ifstream in("/proc/self/smaps");
-    std::string line, name = "[anon]";
-    while (std::getline(in, line)) {
-        const auto colon = line.find(':');
-        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
-                            line.find('-') < line.find(' ') &&
-                            (colon == std::string::npos || colon > line.find(' '));
-        if (header) {
-            const auto path = line.find('/'), bracket = line.find('[');
-            name = path != std::string::npos      ? line.substr(path)
-                   : bracket != std::string::npos ? line.substr(bracket)
-                                                  : "[anon]";
-        } else if (line.rfind("Rss:", 0) == 0) {
-            const double mb = std::atof(line.c_str() + 4) / 1024.0;
-            auto it = std::find_if(sums.begin(), sums.end(),
-                                   [&](const auto& p) { return p.first == name; });
-            if (it == sums.end())
-                sums.push_back({name, mb});
-            else
-                it->second += mb;
-        }
-    }
-    std::sort(sums.begin(), sums.end(),
-              [](const auto& a, const auto& b) { return a.second > b.second; });
-    return sums;
-}
-
 void ReportTextures(const tv::Engine& engine, bool all) {
     auto list = engine.TextureList();
     std::sort(list.begin(), list.end(),
@@ -163,7 +127,7 @@ bool Measure(const Options& opt, int level) {
     bool done = false;
     game.Run.GameState = grumlet::State::MainMenu;
     for (int i = 0; i < 5; ++i) game.AppIdle(done);
-    const double menuMB = ResidentMB();
+    const double menuMB = benchmem::ResidentMB();
 
     // Enter the level as the menu's level choice does, with the two loading
     // steps timed on their own.
@@ -186,9 +150,9 @@ bool Measure(const Options& opt, int level) {
     game.Run.Engine->inputSnapshot().keys[static_cast<size_t>(tv::SdlScancodeFor(tv::Key::Right))] =
         true;
     for (int i = 0; i < opt.passes; ++i) game.AppIdle(done);
-    const double levelMB = ResidentMB();
+    const double levelMB = benchmem::ResidentMB();
     const struct mallinfo2 heap = mallinfo2();
-    const auto mappings = MemoryByMapping();
+    const auto mappings = benchmem::MemoryByMapping();
 
     std::vector<double> reloads;
     for (int i = 0; i < opt.loads; ++i) {

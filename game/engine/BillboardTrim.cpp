@@ -99,6 +99,16 @@ int CoarsestLevel(const float clip[4][4], int texWidth, int texHeight, int viewW
     return std::max(0, level);
 }
 
+int CoarsestLevel(const Mat4& mvp, float x0, float y0, float x1, float y1, int texWidth,
+                  int texHeight, int viewWidth, int viewHeight) {
+    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    float clip[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int r = 0; r < 4; ++r)
+            clip[i][r] = mvp[r] * corners[i][0] + mvp[4 + r] * corners[i][1] + mvp[12 + r];
+    return CoarsestLevel(clip, texWidth, texHeight, viewWidth, viewHeight);
+}
+
 std::array<int, 4> ScreenRect(const Mat4& mvp, float x0, float y0, float x1, float y1,
                               const UvRect& part, int viewWidth, int viewHeight) {
     const float w = x1 - x0, h = y1 - y0;

@@ -55,6 +55,11 @@ UvRect VisibleUv(const TexelBox& box, int width, int height, int level);
 int CoarsestLevel(const float clip[4][4], int texWidth, int texHeight, int viewWidth,
                   int viewHeight);
 
+// The same for the quad x0..x1, y0..y1 in its own plane (u 0..1 left to
+// right, v 0..1 top to bottom), which mvp maps to clip space.
+int CoarsestLevel(const Mat4& mvp, float x0, float y0, float x1, float y1, int texWidth,
+                  int texHeight, int viewWidth, int viewHeight);
+
 // `part` of a picture as the part of a quad whose texture coordinates are
 // shifted by (shiftU, shiftV) and clamped to the picture's edges: a side of
 // `part` on the picture's edge reaches on without end (the clamp repeats the

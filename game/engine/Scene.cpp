@@ -73,13 +73,9 @@ bool Mesh::TrimBand(const Engine::TextureEntry& tex, DrawState3D& s) const {
                               Multiply(engine_.view, Multiply(s.model, Translation(0, 0, band_.z))));
     // One repeat of the picture in front of the camera gives the mip level
     // the sampler may read.
-    const float x0 = engine_.cameraPos[0], x1 = x0 + band_.repeatWidth;
-    const float corners[4][2] = {{x0, band_.base}, {x1, band_.base}, {x1, band_.top}, {x0, band_.top}};
-    float clip[4][4];
-    for (int i = 0; i < 4; ++i)
-        for (int r = 0; r < 4; ++r)
-            clip[i][r] = mvp[r] * corners[i][0] + mvp[4 + r] * corners[i][1] + mvp[12 + r];
-    const int level = CoarsestLevel(clip, tex.width, tex.height, w, h);
+    const float x0 = engine_.cameraPos[0];
+    const int level = CoarsestLevel(mvp, x0, band_.base, x0 + band_.repeatWidth, band_.top,
+                                    tex.width, tex.height, w, h);
     if (level < 0) return false;
     const UvRect part = VisibleUv(tex.visible, tex.width, tex.height, level);
     // Rows reaching the picture's top or bottom edge also show across the
@@ -144,13 +140,8 @@ bool Mesh::Trim(const Engine::TextureEntry& tex, DrawState3D& s) const {
     // Where the quad's corners land decides the mip level the sampler may
     // read, and so how far the filtered picture spreads.
     const Mat4 mvp = Multiply(engine_.projection, Multiply(engine_.view, s.model));
-    const float corners[4][2] = {
-        {quad_[0], quad_[1]}, {quad_[2], quad_[1]}, {quad_[2], quad_[3]}, {quad_[0], quad_[3]}};
-    float clip[4][4];
-    for (int i = 0; i < 4; ++i)
-        for (int r = 0; r < 4; ++r)
-            clip[i][r] = mvp[r] * corners[i][0] + mvp[4 + r] * corners[i][1] + mvp[12 + r];
-    const int level = CoarsestLevel(clip, tex.width, tex.height, w, h);
+    const int level =
+        CoarsestLevel(mvp, quad_[0], quad_[1], quad_[2], quad_[3], tex.width, tex.height, w, h);
     if (level < 0) return false;
     // The part of the picture that can show, and where it lies on the quad
     // (a texture shift moves it; sprites clamp at the picture's edges).

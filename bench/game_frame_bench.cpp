@@ -33,6 +33,7 @@
 // lists where the resident memory goes (by mapping) at the end of each run.
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
+#include "ScriptedGame.h"
 
 #include <epoxy/gl.h>
 
@@ -242,17 +243,8 @@ Result Run(const Options& opt, int level, Size size) {
     Result r;
     r.level = level;
     r.size = size;
-    grumlet::GameOptions go;
-    go.backend = tv::BackendKind::Gl;
-    go.gameDir = opt.data;
-    go.fixedClock = true;
-    go.fixedSeed = true;
-    go.interactiveDialogs = false;
-    go.scriptedInput = true;
-    go.forceWidth = size.width;
-    go.forceHeight = size.height;
-    go.forceWindowed = true;
-    grumlet::TMainForm game(go);
+    grumlet::TMainForm game(
+        benchgame::ScriptedGameOptions(opt.data, tv::BackendKind::Gl, size.width, size.height));
     if (!game.FormCreate()) {
         std::fprintf(stderr, "bench_game_frame: the display could not be opened\n");
         return r;

@@ -12,6 +12,7 @@
 #include "levels/LevelTypes.h"
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
+#include "ScriptedGame.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -35,17 +36,7 @@ std::string DistDir() {
 }
 
 grumlet::GameOptions Options(const std::string& gameDir, tv::BackendKind backend) {
-    grumlet::GameOptions o;
-    o.backend = backend;
-    o.gameDir = gameDir;
-    o.fixedClock = true;
-    o.fixedSeed = true;
-    o.interactiveDialogs = false;
-    o.scriptedInput = true;
-    o.forceWidth = 1280;
-    o.forceHeight = 1024;
-    o.forceWindowed = true;
-    return o;
+    return benchgame::ScriptedGameOptions(gameDir, backend, 1280, 1024);
 }
 
 // 100 enemies of every species along the level, each on a short patrol.

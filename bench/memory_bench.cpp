@@ -22,6 +22,7 @@
 #include "frontend/Menu.h"
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
+#include "ScriptedGame.h"
 
 #include <malloc.h>
 
@@ -109,17 +110,9 @@ void ReportTextures(const tv::Engine& engine, bool all) {
 }
 
 bool Measure(const Options& opt, int level) {
-    grumlet::GameOptions go;
-    go.backend = tv::BackendKind::Gl;
-    go.gameDir = opt.data;
-    go.fixedClock = false;
-    go.fixedSeed = true;
-    go.interactiveDialogs = false;
-    go.scriptedInput = true;
-    go.forceWidth = opt.width;
-    go.forceHeight = opt.height;
-    go.forceWindowed = true;
-    grumlet::TMainForm game(go);
+    // The real clock: loading frames are paced as in the game.
+    grumlet::TMainForm game(benchgame::ScriptedGameOptions(opt.data, tv::BackendKind::Gl, opt.width,
+                                                           opt.height, false));
     if (!game.FormCreate()) {
         std::fprintf(stderr, "bench_memory: the display could not be opened\n");
         return false;

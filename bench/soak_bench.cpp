@@ -12,6 +12,7 @@
 // summary compares the memory after the first level (everything warmed up)
 // with the memory at the end.
 #include "shell/MainForm.h"
+#include "ScriptedGame.h"
 
 #include <SDL_scancode.h>
 
@@ -84,17 +85,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_soak: no levels in %s/lvl\n", o.data.c_str());
         return 1;
     }
-    grumlet::GameOptions go;
-    go.backend = o.gl ? tv::BackendKind::Gl : tv::BackendKind::Headless;
-    go.gameDir = std::filesystem::absolute(o.data).string() + "/";
-    go.fixedClock = true;
+    grumlet::GameOptions go = benchgame::ScriptedGameOptions(
+        std::filesystem::absolute(o.data).string() + "/",
+        o.gl ? tv::BackendKind::Gl : tv::BackendKind::Headless, 800, 600);
     go.fixedFrameMs = o.frameMs;
-    go.fixedSeed = true;
-    go.interactiveDialogs = false;
-    go.scriptedInput = true;
-    go.forceWidth = 800;
-    go.forceHeight = 600;
-    go.forceWindowed = true;
     grumlet::TMainForm game(go);
     if (!game.FormCreate()) {
         std::fprintf(stderr, "bench_soak: the game did not start\n");

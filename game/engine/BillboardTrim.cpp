@@ -11,13 +11,14 @@ RowSpans VisibleRowSpans(const unsigned char* rgba, int width, int height) {
     RowSpans rows(static_cast<size_t>(std::max(0, height)), std::array<int, 2>{0, 0});
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = rgba + static_cast<size_t>(y) * width * 4;
-        int first = -1, last = -1;
-        for (int x = 0; x < width; ++x)
-            if (row[x * 4 + 3] != 0) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        if (first >= 0) rows[static_cast<size_t>(y)] = {first, last + 1};
+        // From each end to its first visible texel: the middle of a row is
+        // never read.
+        int first = 0;
+        while (first < width && row[first * 4 + 3] == 0) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while (row[last * 4 + 3] == 0) --last;
+        rows[static_cast<size_t>(y)] = {first, last + 1};
     }
     return rows;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "engine/BillboardTrim.h"
+#include "engine/Image.h"
 #include "engine/Renderer.h"
 #include "engine/TerrainCulling.h"
 
@@ -273,11 +274,15 @@ public:
     void SetTextureMode(int) {}
     int TextureWidth(int id) const;
     int TextureHeight(int id) const;
+    // Gives back the file and pixel buffers the loads share (after a level
+    // has loaded its pictures).
+    void ReleaseScratch() { scratch_ = {}; }
 
 private:
     int Load(const std::string& path, const std::string& name, int32_t colourKey, bool mipmaps);
 
     Engine& engine_;
+    ImageScratch scratch_;
 };
 
 class MaterialFactory {

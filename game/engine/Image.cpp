@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -224,13 +225,25 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string& error)
     if (bpp == 4 && rMask == 0x00FF0000u && gMask == 0x0000FF00u && bMask == 0x000000FFu &&
         (!hasAlpha || aMask == 0xFF000000u)) {
         // The usual layout (BGRA bytes): a plain swizzle.
+        // On whole texels, without a branch, so that the compiler can
+        // vectorise it: most of a level's load is this loop.
         const size_t n = size_t(width) * height;
+        const uint32_t alpha = hasAlpha ? 0u : 0xFF000000u;
         uint8_t* o = out.rgba.data();
-        for (size_t i = 0; i < n; ++i, px += 4, o += 4) {
-            o[0] = px[2];
-            o[1] = px[1];
-            o[2] = px[0];
-            o[3] = hasAlpha ? px[3] : 255;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t t;
+                std::memcpy(&t, px + i * 4, 4);
+                t = (t & 0xFF00FF00u) | ((t >> 16) & 0xFFu) | ((t & 0xFFu) << 16) | alpha;
+                std::memcpy(o + i * 4, &t, 4);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i, px += 4, o += 4) {
+                o[0] = px[2];
+                o[1] = px[1];
+                o[2] = px[0];
+                o[3] = hasAlpha ? px[3] : 255;
+            }
         }
         out.hadAlpha = hasAlpha;
         return true;
@@ -253,7 +266,10 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string& error)
 
 bool LoadImageMemory(const uint8_t* data, size_t size, const std::string& name, Image& out,
                      std::string& error) {
-    out = Image{};
+    // The pixel buffer keeps its capacity for the next picture.
+    out.width = out.height = 0;
+    out.hadAlpha = false;
+    out.rgba.clear();
     if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) {
         if (!DecodeDds(data, size, out, error)) {
             error = name + ": " + error;
@@ -298,8 +314,11 @@ bool LoadImageMemory(const uint8_t* data, size_t size, const std::string& name, 
     return true;
 }
 
-bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
-    out = Image{};
+bool LoadImageFile(const std::string& path, ImageScratch& scratch, std::string& error) {
+    Image& out = scratch.image;
+    out.width = out.height = 0;
+    out.hadAlpha = false;
+    out.rgba.clear();
     // Only a regular file is opened: a folder opens too, and "seeking to its
     // end" reports an absurd size; a pipe would never end.
     if (FileExists(path) && !IsRegularFile(path)) {
@@ -321,12 +340,20 @@ bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
         error = path + ": file too large for a picture";
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (scratch.file.size() < size) scratch.file.resize(size);
+    if (size > 0 && std::fread(scratch.file.data(), 1, size, file.get()) != size) {
         error = path + ": cannot read the file";
         return false;
     }
-    return LoadImageMemory(bytes.data(), bytes.size(), path, out, error);
+    return LoadImageMemory(scratch.file.data(), size, path, out, error);
+}
+
+bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
+    ImageScratch scratch;
+    const bool ok = LoadImageFile(path, scratch, error);
+    out = std::move(scratch.image);
+    return ok;
 }
 
 void ApplyColourKey(Image& image, int32_t colourKey) {

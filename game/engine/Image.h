@@ -27,6 +27,16 @@ struct Image {
 // returns false and a one-line reason: a missing or unreadable file, a folder,
 // a damaged picture, or one larger than kMaxPictureSide.
 bool LoadImageFile(const std::string& path, Image& out, std::string& error);
+
+// The buffers of a run of picture loads (a level's pictures): each load reuses
+// the file and pixel buffers of the one before instead of having fresh memory
+// faulted in, which was most of a level load's CPU.
+struct ImageScratch {
+    std::vector<uint8_t> file;   // the file's bytes; only the front is valid
+    Image image;                 // the last picture decoded
+};
+// As above, the picture decoded into scratch.image.
+bool LoadImageFile(const std::string& path, ImageScratch& scratch, std::string& error);
 bool LoadImageMemory(const uint8_t* data, size_t size, const std::string& nameForErrors,
                      Image& out, std::string& error);
 

@@ -24,9 +24,9 @@ int TextureFactory::Load(const std::string& path, const std::string& name, int32
         engine_.AddToLog("texture not found: " + NormalizeSlashes(path));
         return 0;
     }
-    Image image;
+    Image& image = scratch_.image;
     std::string error;
-    if (!LoadImageFile(*found, image, error)) {
+    if (!LoadImageFile(*found, scratch_, error)) {
         engine_.AddToLog("texture not loaded: " + error);
         return 0;
     }

@@ -24,6 +24,7 @@ void RunContext::ShowError(const std::string& text, const std::string& caption) 
 void RunContext::ReleaseLoadingMemory() {
     // Decoding pictures and sounds leaves large freed buffers in the heap;
     // hand them back so a loaded game stays small.
+    if (TextureFactory) TextureFactory->ReleaseScratch();
     malloc_trim(0);
 }
 

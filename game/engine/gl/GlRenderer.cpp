@@ -14,6 +14,7 @@
 // only touched when it changes; consecutive 2D triangles with the same texture
 // and blending go out as one draw from one streaming buffer. Nothing is
 // allocated per draw once the buffers have grown to the frame's needs.
+#include "engine/Mipmaps.h"
 #include "engine/Renderer.h"
 #include "engine/TerrainCulling.h"
 
@@ -712,23 +713,6 @@ void GlRenderer::BindTexture(int unit, GLuint texture) {
     boundTexture_[unit] = texture;
 }
 
-namespace {
-// Half-size copy by a 2 x 2 box filter (edges repeat on odd sizes).
-void HalvePicture(const uint8_t* src, int width, int height, std::vector<uint8_t>& out) {
-    const int w2 = std::max(1, width / 2), h2 = std::max(1, height / 2);
-    out.resize(size_t(w2) * h2 * 4);
-    for (int y = 0; y < h2; ++y) {
-        const uint8_t* r0 = src + size_t(std::min(2 * y, height - 1)) * width * 4;
-        const uint8_t* r1 = src + size_t(std::min(2 * y + 1, height - 1)) * width * 4;
-        uint8_t* o = out.data() + size_t(y) * w2 * 4;
-        for (int x = 0; x < w2; ++x) {
-            const int x0 = std::min(2 * x, width - 1) * 4, x1 = std::min(2 * x + 1, width - 1) * 4;
-            for (int c = 0; c < 4; ++c)
-                o[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
-        }
-    }
-}
-}  // namespace
 
 uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     return MakeTexture(width, height, rgba, true);

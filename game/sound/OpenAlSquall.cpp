@@ -35,6 +35,10 @@ constexpr float kSpeedOfSound = 343.3f;  // metres per second
 // (at 44.1 kHz about 1.1 s, which rides out a busy machine) and the feeder
 // looks at them every kFeedInterval.
 constexpr int kQueued = 6;
+// A play starts with one buffer (about 0.19 s) and the feeder thread decodes
+// the rest: a level starts its music and ambience while it loads, and
+// decoding a full queue there held up the load.
+constexpr int kQueuedAtStart = 1;
 constexpr size_t kFramesPerBuffer = 8192;
 constexpr auto kFeedInterval = std::chrono::milliseconds(40);
 
@@ -327,8 +331,9 @@ private:
     }
 
     // Refills what a streamed play has finished playing; a play that ran dry
-    // before the file's end (the feeder came late) goes on.
-    void Feed(Channel& channel) {
+    // before the file's end (the feeder came late) goes on. The feeder thread
+    // also fills a queue that started short (topUp).
+    void Feed(Channel& channel, bool topUp) {
         Stream& stream = *channel.stream;
         ALint processed = 0;
         alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
@@ -344,6 +349,11 @@ private:
             }
             queuedAny = true;
         }
+        // A play started with a short queue gets the rest of its buffers.
+        ALint queued = 0;
+        if (topUp) alGetSourcei(channel.source, AL_BUFFERS_QUEUED, &queued);
+        for (; topUp && queued < kQueued && !stream.ended; ++queued)
+            if (QueueNext(channel.source, stream)) queuedAny = true;
         ALint state = 0;
         alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
         if (queuedAny && state == AL_STOPPED) alSourcePlay(channel.source);
@@ -352,7 +362,7 @@ private:
     // The source's state, a streamed one fed first (so a play that only ran
     // dry is not taken for finished).
     ALint StateOf(Channel& channel) {
-        if (channel.stream) Feed(channel);
+        if (channel.stream) Feed(channel, false);
         ALint state = 0;
         alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
         return state;
@@ -395,7 +405,7 @@ private:
             if (!context_) continue;
             if (!setThreadContext) MakeCurrent();
             for (auto& [id, channel] : channels_)
-                if (channel.stream) Feed(channel);
+                if (channel.stream) Feed(channel, true);
         }
         if (setThreadContext) setThreadContext(nullptr);
     }
@@ -413,7 +423,7 @@ private:
         if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_MEMORY;
         channel.stream = std::move(stream);
         int queued = 0;
-        while (queued < kQueued && QueueNext(channel.source, *channel.stream)) ++queued;
+        while (queued < kQueuedAtStart && QueueNext(channel.source, *channel.stream)) ++queued;
         if (queued == 0) return SQUALL_ERROR_BAD_FILE;   // no sound in it
         if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_MEMORY;
         return 0;

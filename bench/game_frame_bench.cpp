@@ -158,34 +158,49 @@ public:
     PixelQueries() {
         hasStats_ = epoxy_gl_version() >= 46 ||
                     epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
-        glGenQueries(2, ids_);
+        glGenQueries(3, ids_);
     }
-    ~PixelQueries() { glDeleteQueries(2, ids_); }
+    ~PixelQueries() { glDeleteQueries(3, ids_); }
     bool hasStats() const { return hasStats_; }
     void Begin() {
-        if (hasStats_) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, ids_[0]);
+        if (hasStats_) {
+            glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, ids_[0]);
+            glBeginQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, ids_[2]);
+        }
         glBeginQuery(GL_SAMPLES_PASSED, ids_[1]);
     }
     // Fragment-shader invocations (0 without the query) and samples passed.
     void End(double& invocations, double& samples) {
-        if (hasStats_) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        if (hasStats_) {
+            glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+            glEndQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB);
+        }
         glEndQuery(GL_SAMPLES_PASSED);
-        GLuint64 a = 0, b = 0;
-        if (hasStats_) glGetQueryObjectui64v(ids_[0], GL_QUERY_RESULT, &a);
+        GLuint64 a = 0, b = 0, t = 0;
+        if (hasStats_) {
+            glGetQueryObjectui64v(ids_[0], GL_QUERY_RESULT, &a);
+            glGetQueryObjectui64v(ids_[2], GL_QUERY_RESULT, &t);
+        }
+        triangles_ = static_cast<double>(t);
         glGetQueryObjectui64v(ids_[1], GL_QUERY_RESULT, &b);
         invocations = static_cast<double>(a);
         samples = static_cast<double>(b);
     }
 
+    // Triangles the rasteriser received in the last pass (after clipping).
+    double triangles() const { return triangles_; }
+
 private:
-    GLuint ids_[2] = {0, 0};
+    GLuint ids_[3] = {0, 0, 0};
+    double triangles_ = 0;
     bool hasStats_ = false;
 };
 
 constexpr int kCellSizes[] = {64, 32, 16};
 
 struct Figures {
-    std::vector<double> frameMs, frameCpuMs, cpuMs, invocations, samples, draws, glDraws, stateChanges;
+    std::vector<double> frameMs, frameCpuMs, cpuMs, invocations, samples, triangles, draws, glDraws,
+        stateChanges;
 };
 
 struct Result {
@@ -326,6 +341,7 @@ Result Run(const Options& opt, int level, Size size) {
         f.frameCpuMs.push_back(ProcessCpuMs() - processStart);
         f.invocations.push_back(inv / pixels);
         f.samples.push_back(smp / pixels);
+        f.triangles.push_back(queries.triangles());
         const tv::FrameCounters c = engine.renderer().Counters();
         f.draws.push_back(c.draws);
         f.glDraws.push_back(c.glDraws);
@@ -348,9 +364,9 @@ void PrintFigures(const char* what, const Figures& f, const Result& r) {
     const double layer = Median(r.oneLayerMs), layerCpu = Median(r.oneLayerCpuMs);
     std::printf("  %-9s", what);
     if (r.hasStats)
-        std::printf(" shaded/px %5.2f", Mean(f.invocations));
+        std::printf(" shaded/px %5.2f  triangles %7.0f", Mean(f.invocations), Mean(f.triangles));
     else
-        std::printf(" shaded/px   n/a");
+        std::printf(" shaded/px   n/a  triangles     n/a");
     std::printf("  passed/px %5.2f  draws %5.1f  gl draws %5.1f  state changes %6.1f"
                 "  main thread cpu ms %5.2f\n",
                 Mean(f.samples), Mean(f.draws), Mean(f.glDraws), Mean(f.stateChanges),

@@ -62,8 +62,11 @@ TEST(GlScene, SkyFillsTheBackgroundForEveryCameraPosition) {
 // picture, the cloud band clipped to the rows its picture can show in, the
 // sky drawn after the terrain where the terrain leaves room,
 // terrain cells, water and sky left out where nearer terrain hides them)
-// must not change a pixel: the same frames drawn with them on and
+// must not change the picture: the same frames drawn with them on and
 // off, from several cameras and at several sizes, compared pixel by pixel.
+// A sprite's visible part is drawn as triangles of its own, whose values
+// the rasteriser works out afresh: a channel may differ by one step of
+// rounding, never more, and no pixel may be covered or left that was not.
 TEST(GlScene, FastDrawingGivesTheSamePicture) {
     using playscene::PlayScene;
     TempDir dir;
@@ -104,11 +107,15 @@ TEST(GlScene, FastDrawingGivesTheSamePicture) {
                 }
                 ASSERT_EQ(slow.size(), fast.size());
                 size_t differing = 0, first = slow.size();
-                for (size_t i = 0; i < slow.size(); i += 4)
-                    if (std::memcmp(&slow[i], &fast[i], 4) != 0) {
+                for (size_t i = 0; i < slow.size(); i += 4) {
+                    int most = 0;
+                    for (size_t c = i; c < i + 4; ++c)
+                        most = std::max(most, std::abs(int(slow[c]) - int(fast[c])));
+                    if (most > 1) {
                         ++differing;
                         first = std::min(first, i / 4);
                     }
+                }
                 EXPECT_EQ(differing, 0u)
                     << size[0] << "x" << size[1] << ", parts " << parts << ", camera " << cam[0]
                     << ", " << cam[1] << ": first at x " << first % size_t(w) << " y "

@@ -14,6 +14,7 @@
 // only touched when it changes; consecutive 2D triangles with the same texture
 // and blending go out as one draw from one streaming buffer. Nothing is
 // allocated per draw once the buffers have grown to the frame's needs.
+#include "engine/Math3D.h"
 #include "engine/Mipmaps.h"
 #include "engine/Renderer.h"
 #include "engine/TerrainCulling.h"
@@ -209,7 +210,36 @@ struct Geometry {
     GLsizei indexCount = 0;
     GLsizeiptr indexCapacity = 0;   // bytes of the element buffer
     size_t vertexCount = 0;
+    // A parallelogram drawn as the triangles 0 1 2 and 0 2 3 (a billboard):
+    // its corners, so that parts of it can be drawn (see DrawQuadParts).
+    bool quad = false, quadIndices = false;
+    std::array<Vertex3D, 4> corners{};
 };
+
+// True when four vertices form a parallelogram in position and in every
+// attribute: then each attribute is an affine function on the quad's plane.
+bool IsParallelogram(const std::array<Vertex3D, 4>& c) {
+    const auto fields = [](const Vertex3D& v) {
+        return std::array<float, 11>{v.x, v.y, v.z, v.u0, v.v0, v.u1, v.v1, v.r, v.g, v.b, v.a};
+    };
+    const auto a = fields(c[0]), b = fields(c[1]), m = fields(c[2]), d = fields(c[3]);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const float scale = std::max({1.0f, std::fabs(a[i]), std::fabs(b[i]), std::fabs(m[i])});
+        if (!(std::fabs(a[i] + m[i] - b[i] - d[i]) <= 1e-5f * scale)) return false;
+    }
+    return true;
+}
+
+void KeepQuad(Geometry& g, const std::vector<Vertex3D>& vertices) {
+    g.quad = false;
+    if (!g.quadIndices || vertices.size() != 4) return;
+    std::copy(vertices.begin(), vertices.end(), g.corners.begin());
+    g.quad = IsParallelogram(g.corners);
+}
+
+bool QuadIndices(const std::vector<uint32_t>& indices) {
+    return indices == std::vector<uint32_t>{0, 1, 2, 0, 2, 3};
+}
 
 class GlRenderer final : public Renderer {
 public:
@@ -294,6 +324,7 @@ private:
     void SetScissor(const std::array<int, 4>& rect);
     void AccumulateMotion(int x, int y);
     void DrawNow(uint32_t geometry, const DrawState3D& state);
+    bool DrawQuadParts(const Geometry& g, const DrawState3D& state);
     uint32_t MakeTexture(int width, int height, const uint8_t* rgba, bool mipmaps);
     void AddMipmaps(GLuint texture);
     bool Minifies(const Vertex2D* vertices, int count, GLuint texture) const;
@@ -322,6 +353,9 @@ private:
     bool windowHasDepthStencil_ = false;
     GLsync frameFence_ = nullptr;
     GLuint emptyVao_ = 0;
+    // Triangles made per draw: the parts of a quad inside its clip rectangles.
+    GLuint partsVao_ = 0, partsVbo_ = 0;
+    std::vector<Vertex3D> parts_;
     GLuint whiteTexture_ = 0;
     GLuint sampler2D_ = 0;   // clamped sampling for 2D pictures and sprites
 
@@ -644,6 +678,8 @@ void GlRenderer::Close() {
             if (g.vbo) glDeleteBuffers(1, &g.vbo);
             if (g.ibo) glDeleteBuffers(1, &g.ibo);
         }
+        if (partsVao_) glDeleteVertexArrays(1, &partsVao_);
+        if (partsVbo_) glDeleteBuffers(1, &partsVbo_);
         // Textures still registered go with the context.
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -658,7 +694,7 @@ void GlRenderer::Close() {
     program2D_ = programPost_ = 0;
     frameBuffer_ = frameColour_ = frameDepth_ = 0;
     drawTarget_ = 0;
-    whiteTexture_ = sampler2D_ = emptyVao_ = vao2D_ = vbo2D_ = 0;
+    whiteTexture_ = sampler2D_ = emptyVao_ = vao2D_ = vbo2D_ = partsVao_ = partsVbo_ = 0;
     currentProgram_ = 0;
     boundTexture_[0] = boundTexture_[1] = 0;
     boundVao_ = 0;
@@ -904,6 +940,8 @@ uint32_t GlRenderer::CreateGeometry(const std::vector<Vertex3D>& vertices,
     g.indexCount = static_cast<GLsizei>(indices.size());
     g.indexCapacity = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
     g.vertexCount = vertices.size();
+    g.quadIndices = QuadIndices(indices);
+    KeepQuad(g, vertices);
     uint32_t handle;
     if (!freeGeometry_.empty()) {
         handle = freeGeometry_.back();
@@ -929,6 +967,7 @@ void GlRenderer::UpdateGeometry(uint32_t handle, const std::vector<Vertex3D>& ve
     else
         glBufferData(GL_ARRAY_BUFFER, bytes, vertices.data(), GL_STATIC_DRAW);
     g.vertexCount = vertices.size();
+    KeepQuad(g, vertices);
 }
 
 void GlRenderer::UpdateIndices(uint32_t handle, const std::vector<uint32_t>& indices) {
@@ -952,6 +991,10 @@ void GlRenderer::UpdateIndices(uint32_t handle, const std::vector<uint32_t>& ind
         g.indexCapacity = bytes;
     }
     g.indexCount = static_cast<GLsizei>(indices.size());
+    // The corners are only known from the vertices: a quad again after its
+    // next vertex update.
+    g.quadIndices = QuadIndices(indices);
+    g.quad = g.quad && g.quadIndices;
 }
 
 void GlRenderer::DestroyGeometry(uint32_t handle) {
@@ -1311,6 +1354,7 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
         ++glDraws_;
         return;
     }
+    if (g.quad && DrawQuadParts(g, s)) return;
     for (int i = 0; i < std::min(s.clipRectCount, DrawState3D::kMaxClipRects); ++i) {
         const auto& r = s.clipRects[static_cast<size_t>(i)];
         if (r[2] <= 0 || r[3] <= 0) continue;
@@ -1318,6 +1362,118 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++glDraws_;
     }
+}
+
+// Draws the parts of a quad inside its clip rectangles as triangles of their
+// own, in one draw: each rectangle's corners are taken back onto the quad's
+// plane, so the triangles cover the rectangle's pixels with the values the
+// whole quad has there. A software rasteriser keeps a copy of its whole state
+// for every change of the scissor, which made the bands of the sprites cost
+// tens of megabytes a frame. False (nothing drawn) when a corner does not lie
+// on the quad in front of the camera: the caller then uses the scissor.
+bool GlRenderer::DrawQuadParts(const Geometry& g, const DrawState3D& s) {
+    const Mat4 mvp = Multiply(projection_, Multiply(view_, s.model));
+    const auto clip = [&](float x, float y, float z, float w) {
+        std::array<double, 4> c{};
+        for (int r = 0; r < 4; ++r)
+            c[static_cast<size_t>(r)] = double(mvp[static_cast<size_t>(r)]) * x +
+                                        double(mvp[static_cast<size_t>(4 + r)]) * y +
+                                        double(mvp[static_cast<size_t>(8 + r)]) * z +
+                                        double(mvp[static_cast<size_t>(12 + r)]) * w;
+        return c;
+    };
+    const Vertex3D &v0 = g.corners[0], &v1 = g.corners[1], &v3 = g.corners[3];
+    // The quad is v0 + a (v1 - v0) + b (v3 - v0); in clip space the same.
+    const auto cA = clip(v0.x, v0.y, v0.z, 1);
+    const auto c1 = clip(v1.x - v0.x, v1.y - v0.y, v1.z - v0.z, 0);
+    const auto c2 = clip(v3.x - v0.x, v3.y - v0.y, v3.z - v0.z, 0);
+    const auto lerp = [&](double a, double b) {
+        const auto f = [&](float p0, float p1, float p3) {
+            return static_cast<float>(p0 + a * (double(p1) - p0) + b * (double(p3) - p0));
+        };
+        return Vertex3D{f(v0.x, v1.x, v3.x),   f(v0.y, v1.y, v3.y),   f(v0.z, v1.z, v3.z),
+                        f(v0.u0, v1.u0, v3.u0), f(v0.v0, v1.v0, v3.v0), f(v0.u1, v1.u1, v3.u1),
+                        f(v0.v1, v1.v1, v3.v1), f(v0.r, v1.r, v3.r),   f(v0.g, v1.g, v3.g),
+                        f(v0.b, v1.b, v3.b),    f(v0.a, v1.a, v3.a)};
+    };
+    // Where on the quad's plane (a, b) window pixel (px, py) lands.
+    const auto onPlane = [&](int px, int py, double& a, double& b) {
+        const double nx = double(px) / width_ * 2 - 1, ny = double(py) / height_ * 2 - 1;
+        const double m00 = c1[0] - nx * c1[3], m01 = c2[0] - nx * c2[3], r0 = nx * cA[3] - cA[0];
+        const double m10 = c1[1] - ny * c1[3], m11 = c2[1] - ny * c2[3], r1 = ny * cA[3] - cA[1];
+        const double det = m00 * m11 - m01 * m10;
+        if (!(std::fabs(det) > 1e-12)) return false;
+        a = (r0 * m11 - m01 * r1) / det;
+        b = (m00 * r1 - r0 * m10) / det;
+        return cA[3] + a * c1[3] + b * c2[3] > 1e-6;   // in front of the camera
+    };
+    parts_.clear();
+    for (int i = 0; i < std::min(s.clipRectCount, DrawState3D::kMaxClipRects); ++i) {
+        const auto& r = s.clipRects[static_cast<size_t>(i)];
+        if (r[2] <= 0 || r[3] <= 0) continue;
+        // The rectangle on the quad's plane (a straight-sided four-corner
+        // shape: lines stay lines), cut to the quad itself, so that pixels
+        // beside the quad stay empty.
+        std::array<double, 2> poly[8];
+        int n = 4;
+        const int px[4] = {r[0], r[0] + r[2], r[0] + r[2], r[0]};
+        const int py[4] = {r[1], r[1], r[1] + r[3], r[1] + r[3]};
+        for (int k = 0; k < 4; ++k)
+            if (!onPlane(px[k], py[k], poly[k][0], poly[k][1])) return false;
+        for (int edge = 0; edge < 4 && n > 0; ++edge) {
+            const size_t axis = static_cast<size_t>(edge / 2);
+            const bool low = edge % 2 == 0;   // keep >= 0, else keep <= 1
+            const auto inside = [&](const std::array<double, 2>& p) { return low ? p[axis] >= 0 : p[axis] <= 1; };
+            std::array<double, 2> out[8];
+            int m = 0;
+            for (int k = 0; k < n; ++k) {
+                const auto& p = poly[k];
+                const auto& q = poly[(k + 1) % n];
+                if (inside(p)) out[m++] = p;
+                if (inside(p) != inside(q)) {
+                    const double bound = low ? 0.0 : 1.0;
+                    const double t = (bound - p[axis]) / (q[axis] - p[axis]);
+                    std::array<double, 2> x{p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])};
+                    x[axis] = bound;
+                    if (m < 8) out[m++] = x;
+                }
+            }
+            n = m;
+            std::copy(out, out + m, poly);
+        }
+        for (int k = 1; k + 1 < n; ++k)
+            for (const int at : {0, k, k + 1})
+                parts_.push_back(lerp(poly[at][0], poly[at][1]));
+    }
+    if (parts_.empty()) return true;   // no rectangle with pixels: nothing to draw
+    if (!partsVao_) {
+        glGenVertexArrays(1, &partsVao_);
+        glGenBuffers(1, &partsVbo_);
+        glBindVertexArray(partsVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, partsVbo_);
+        const auto attrib = [](GLuint index, GLint size, size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
+                                  reinterpret_cast<void*>(offset));
+        };
+        attrib(0, 3, offsetof(Vertex3D, x));
+        attrib(1, 2, offsetof(Vertex3D, u0));
+        attrib(2, 2, offsetof(Vertex3D, u1));
+        attrib(3, 4, offsetof(Vertex3D, r));
+        boundVao_ = partsVao_;
+    }
+    if (boundVao_ != partsVao_) {
+        glBindVertexArray(partsVao_);
+        ++stateChanges_;
+        boundVao_ = partsVao_;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, partsVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(parts_.size() * sizeof(Vertex3D)),
+                 parts_.data(), GL_STREAM_DRAW);
+    SetScissor({0, 0, -1, -1});
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(parts_.size()));
+    ++glDraws_;
+    return true;
 }
 
 void GlRenderer::Draw2D(const Vertex2D* vertices, int count, uint32_t texture,

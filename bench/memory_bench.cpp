@@ -127,7 +127,10 @@ bool Measure(const Options& opt, int level) {
     game.Progress.ChosenLevel = level;
     game.Progress.ReplayMode = true;
     game.Progress.ProfileData.SavedLives = 5;
-    grumlet::ReleaseScreenPictures(game.Run);   // as entering a level does
+    // As entering a level does: the menu's pictures go, the loading screen's
+    // come for the load (the first play frame lets them go).
+    grumlet::UseScreenPictures(game.Run, grumlet::MenuScreen::Loading);
+    grumlet::ReleaseScreenPictures(game.Run, grumlet::MenuScreen::Loading);
     const double start = ThreadCpuMs();
     game.LoadLevelTex(level);
     const bool loaded = game.LoadLevel(level);

@@ -12,7 +12,7 @@ namespace grumlet {
 void LoadPopups(LevelWorld& world, RunContext& run, int level) {
     TPopUpUnit& unit = world.PopUp;
     unit.PopupCount = 0;
-    for (TPopup& p : unit.Popups) p.Active = false;
+    for (TPopup& p : unit.Popups) p = TPopup{};
     unit.MissionTimer = 0;
 
     const auto file =
@@ -28,23 +28,58 @@ void LoadPopups(LevelWorld& world, RunContext& run, int level) {
         p.Y = ini.ReadFloat(section, "y", 0);
         p.Range = ini.ReadFloat(section, "range", 0);
         p.Tex = ini.ReadString(section, "tex", "");
-        // The banner's name comes from the level's file: a picture that would
-        // lie outside the game folder is not loaded (the trigger still works).
-        const std::string relative = "gfx/tut/" + p.Tex + "_" + run.Settings.Language + ".dds";
-        const std::string path = tv::GamePath(run.GameDir, relative);
-        if (path.empty())
-            run.Log("texture outside the game folder, not loaded: " + relative);
-        else
-            run.TextureFactory->LoadScreenTexture(path, p.Tex, tv::kColourKeyOwnAlpha);
         ++unit.PopupCount;
     }
 }
 
+namespace {
+
+// Whether a banner other than n showing now has the picture id.
+bool OtherBannerHas(const TPopUpUnit& unit, const RunContext& run, int n, int id) {
+    for (int m = 1; m <= kPopupSlots; ++m)
+        if (m != n && unit.Popups[m].PictureLoaded && run.Globals->GetTex(unit.Popups[m].Tex) == id)
+            return true;
+    return false;
+}
+
+// Loads banner n's picture as it opens, unless another banner showing has it
+// already. A picture that cannot be loaded is logged once a level; a name
+// some other picture has is drawn but never deleted here.
+void LoadBanner(TPopUpUnit& unit, RunContext& run, int n) {
+    TPopup& p = unit.Popups[n];
+    if (p.PictureLoaded || p.PictureMissing || !run.TextureFactory) return;
+    if (const int id = run.Globals->GetTex(p.Tex); id != 0) {
+        p.PictureLoaded = OtherBannerHas(unit, run, n, id);
+        return;
+    }
+    // The banner's name comes from the level's file: a picture that would
+    // lie outside the game folder is not loaded (the trigger still works).
+    const std::string relative = "gfx/tut/" + p.Tex + "_" + run.Settings.Language + ".dds";
+    const std::string path = tv::GamePath(run.GameDir, relative);
+    if (path.empty())
+        run.Log("texture outside the game folder, not loaded: " + relative);
+    else
+        run.TextureFactory->LoadScreenTexture(path, p.Tex, tv::kColourKeyOwnAlpha);
+    p.PictureLoaded = run.Globals->GetTex(p.Tex) != 0;
+    p.PictureMissing = !p.PictureLoaded;
+}
+
+// Deletes banner n's picture once it has closed, unless another banner
+// showing draws it too.
+void ReleaseBanner(TPopUpUnit& unit, RunContext& run, int n) {
+    TPopup& p = unit.Popups[n];
+    if (!p.PictureLoaded) return;
+    p.PictureLoaded = false;
+    if (!run.TextureFactory || !run.Globals) return;
+    const int id = run.Globals->GetTex(p.Tex);
+    if (id != 0 && !OtherBannerHas(unit, run, n, id)) run.TextureFactory->DeleteTexture(id);
+}
+
+}  // namespace
+
 void UnloadPopups(LevelWorld& world, RunContext& run) {
     TPopUpUnit& unit = world.PopUp;
-    for (const TPopup& p : unit.Popups)
-        if (p.Active && run.TextureFactory && run.Globals)
-            run.TextureFactory->DeleteTexture(run.Globals->GetTex(p.Tex));
+    for (int n = 1; n <= kPopupSlots; ++n) ReleaseBanner(unit, run, n);
     for (TPopup& p : unit.Popups) p.Active = false;
     unit.PopupCount = 0;
 }
@@ -74,6 +109,7 @@ void PopupStep(LevelWorld& world, RunContext& run, int n, int near) {
     }
     if (near == -1 && alpha != 0) state = PopupFade::FadingOut;
     if (state == PopupFade::Hidden) return;
+    LoadBanner(world.PopUp, run, n);
 
     // The sound goes with the start of the fade-in, once: a frame of zero
     // length (the first after a load) must not start it a second time.
@@ -101,9 +137,11 @@ void PopupStep(LevelWorld& world, RunContext& run, int n, int near) {
         state = PopupFade::Hidden;
     }
     run.Screen2D->EndDraw();
+    if (state == PopupFade::Hidden) ReleaseBanner(world.PopUp, run, n);
 }
 
 void ShowMissionEnd(LevelWorld& world, RunContext& run, const TProgress& progress) {
+    UseScreenPictures(run, MenuScreen::MissionEnd);
     float& t = world.PopUp.MissionTimer;
     t += 0.035f * run.FrameTime;
     run.Screen2D->BeginDraw();

@@ -6,7 +6,8 @@
 // The triggers belong to the level world; the banners' fade states belong to
 // the run and go on across level changes, so a banner still showing when a
 // level ends fades out in the first frames of the next one (under that
-// level's picture for the same trigger number).
+// level's picture for the same trigger number). A banner's picture is loaded
+// when it opens and deleted once it has closed.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct TPopup {
     float X = 0, Y = 0, Range = 0;
     std::string Tex;   // texture name of the banner
     bool Active = false;
+    bool PictureLoaded = false;    // its picture is loaded for it while it shows
+    bool PictureMissing = false;   // its picture could not be loaded in this level
 };
 
 // Fade state of a banner.
@@ -45,9 +48,9 @@ struct TPopUpUnit {
     float MissionTimer = 0;           // progress of the mission-end screen
 };
 
-// Reads the level's triggers and loads their banners.
+// Reads the level's triggers; their banners load when they open.
 void LoadPopups(LevelWorld& world, RunContext& run, int level);
-// Frees the banners and forgets the triggers.
+// Frees the banners still loaded and forgets the triggers.
 void UnloadPopups(LevelWorld& world, RunContext& run);
 // Opens and closes the banners by the hero's distance and draws them; once per
 // play frame.

@@ -28,15 +28,19 @@ struct TMenuUnit {
     uint32_t ScreenPicturesLoaded = 0;
 };
 
-// The front-end screens that draw pictures of their own. Those pictures are
-// loaded when the screen is first shown, in the active language, and given
-// back while a level is played (the catalogue is in shell/BaseTextures.cpp).
-enum class MenuScreen { Intro, MainMenu, Credits, WorldMap, GameOver };
+// The screens that draw large pictures of their own: the front end's, the
+// loading screen, the pause menu and the mission-end pop-up. Those pictures
+// are loaded when the screen is first shown, in the active language, and
+// given back while the level is played (the catalogue is in
+// shell/BaseTextures.cpp).
+enum class MenuScreen { Intro, MainMenu, Credits, WorldMap, GameOver, Loading, Paused, MissionEnd };
 // Registers the screen's pictures that are not registered yet; cheap once
 // they are.
 void UseScreenPictures(RunContext& run, MenuScreen screen);
-// Deletes every picture only the front-end screens draw.
+// Deletes every picture only these screens draw; cheap when none is loaded.
 void ReleaseScreenPictures(RunContext& run);
+// The same, but the pictures of `keep` stay if that screen's are loaded.
+void ReleaseScreenPictures(RunContext& run, MenuScreen keep);
 
 // Each screen is one function, called once per main-loop pass while GameState
 // is its state; it draws and presents one frame and chooses the next state.

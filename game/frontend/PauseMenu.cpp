@@ -12,6 +12,7 @@ constexpr int kResume = 0, kRestart = 1, kLeave = 2;
 }  // namespace
 
 void PauseMenuFrame(RunContext& run, TProgress& progress) {
+    UseScreenPictures(run, MenuScreen::Paused);
     TMenuUnit& m = run.Menu;
     m.PrevMenuSelection = m.MenuSelection;
     const TPointer pointer = ReadPointer(run);

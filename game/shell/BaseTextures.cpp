@@ -7,14 +7,17 @@ namespace grumlet {
 
 namespace {
 
-// The screens of the front end that draw pictures of their own; a picture of
-// none of them is needed in a level too and stays loaded for the whole run.
+// The screens that draw pictures of their own; a picture of none of them is
+// needed in a level too and stays loaded for the whole run.
 constexpr uint32_t kInLevel = 0;
 constexpr uint32_t kIntro = 1u << static_cast<int>(MenuScreen::Intro);
 constexpr uint32_t kMainMenu = 1u << static_cast<int>(MenuScreen::MainMenu);
 constexpr uint32_t kCredits = 1u << static_cast<int>(MenuScreen::Credits);
 constexpr uint32_t kWorldMap = 1u << static_cast<int>(MenuScreen::WorldMap);
 constexpr uint32_t kGameOver = 1u << static_cast<int>(MenuScreen::GameOver);
+constexpr uint32_t kLoading = 1u << static_cast<int>(MenuScreen::Loading);
+constexpr uint32_t kPaused = 1u << static_cast<int>(MenuScreen::Paused);
+constexpr uint32_t kMissionEnd = 1u << static_cast<int>(MenuScreen::MissionEnd);
 
 struct BaseTexture {
     const char* file;   // relative to the game folder; {L} is the language code
@@ -28,11 +31,11 @@ constexpr int32_t kAlpha = tv::kColourKeyOwnAlpha;
 constexpr int32_t kOpaque = tv::kColourKeyOpaque;
 
 // Every picture the game needs outside a level's own files. The loading
-// screen, the pause menu, the HUD, the sky and the mission banner are
-// loaded at start-up; the front end's screens load theirs when first shown
-// (in the active language only) and give them back while a level is played.
+// disc, the pause menu's buttons, the HUD and the sky are loaded at start-up;
+// the screens load their large pictures when first shown (in the active
+// language only) and give them back while a level is played.
 constexpr BaseTexture kCatalogue[] = {
-    {"gfx/menu/test.jpg", "TestTest", kAlpha, false, kInLevel},
+    {"gfx/menu/test.jpg", "TestTest", kAlpha, false, kLoading | kPaused | kWorldMap},
     {"gfx/menu/cd1.dds", "cd1", kAlpha, false, kInLevel},
     {"gfx/menu/cd2.dds", "cd2", kAlpha, false, kInLevel},
     {"gfx/velmora_onblack.dds", "VelmoraLogo", kOpaque, false, kIntro | kCredits},
@@ -48,7 +51,7 @@ constexpr BaseTexture kCatalogue[] = {
     {"gfx/menu/btn_ok1.dds", "BtnOK1", kAlpha, false, kMainMenu | kWorldMap},
     {"gfx/menu/btn_del0.dds", "BtnDel0", kAlpha, false, kMainMenu | kWorldMap},
     {"gfx/menu/btn_del1.dds", "BtnDel1", kAlpha, false, kMainMenu | kWorldMap},
-    {"gfx/menu/end_mission.dds", "End_Mission", kAlpha, false, kInLevel},
+    {"gfx/menu/end_mission.dds", "End_Mission", kAlpha, false, kMissionEnd},
     {"gfx/menu/game_over_{L}.dds", "Game_Over", kAlpha, false, kGameOver},
     {"gfx/menu/world.dds", "World", kOpaque, false, kWorldMap},
     {"gfx/menu/author_{L}.dds", "Author", kAlpha, false, kCredits},
@@ -114,12 +117,26 @@ void UseScreenPictures(RunContext& run, MenuScreen screen) {
                                  t.in3D);
 }
 
-void ReleaseScreenPictures(RunContext& run) {
-    run.Menu.ScreenPicturesLoaded = 0;
+namespace {
+// Deletes the screens' pictures that no loaded screen in `keep` draws.
+void ReleaseAllBut(RunContext& run, uint32_t keep) {
+    uint32_t& loaded = run.Menu.ScreenPicturesLoaded;
+    keep &= loaded;
+    if (loaded == keep) return;
+    loaded = keep;
     if (!run.TextureFactory) return;
     for (const BaseTexture& t : kCatalogue)
-        if (t.screens != kInLevel)
+        if (t.screens != kInLevel && (t.screens & keep) == 0)
             if (const int id = run.Globals->GetTex(t.name); id != 0) run.TextureFactory->DeleteTexture(id);
+    // The pictures are megabytes each and freed in the middle of the heap.
+    run.ReleaseLoadingMemory();
+}
+}  // namespace
+
+void ReleaseScreenPictures(RunContext& run) { ReleaseAllBut(run, 0); }
+
+void ReleaseScreenPictures(RunContext& run, MenuScreen keep) {
+    ReleaseAllBut(run, 1u << static_cast<int>(keep));
 }
 
 }  // namespace grumlet

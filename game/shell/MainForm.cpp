@@ -279,8 +279,10 @@ void PlaySplash(RunContext& run, const std::string& script) {
 
 void TMainForm::EnterLevel(int level, bool loadPictures) {
     // The menus' pictures make room for the level's; they come back with
-    // the first menu screen shown after it.
-    ReleaseScreenPictures(Run);
+    // the first menu screen shown after it. The loading screen's stay for
+    // the load and go with its first play frame.
+    UseScreenPictures(Run, MenuScreen::Loading);
+    ReleaseScreenPictures(Run, MenuScreen::Loading);
     if (loadPictures) LoadLevelTex(level);
     if (!LoadLevel(level)) {
         // The level cannot be played: leave its pictures and go back to the
@@ -409,6 +411,9 @@ void TMainForm::PlayFrame() {
     if (!World) return;
     LevelWorld& w = *World;
     const auto tick = static_cast<double>(Run.Engine->TickCount());
+    // Back in play after a load or the pause menu: their pictures go until
+    // they are shown again; the mission-end picture stays while it shows.
+    ReleaseScreenPictures(Run, MenuScreen::MissionEnd);
 
     if (w.GiftsLeft == 0 && !w.MissionComplete) {
         w.MissionComplete = true;

@@ -21,11 +21,11 @@ struct Entry {
     const char* file;
     const char* name;
     bool opaque = false;
-    bool menuOnly = false;   // drawn by front-end screens only: loaded when one is shown
+    bool menuOnly = false;   // drawn by some screens only: loaded when one is shown
 };
 // The catalogue in loading order; {L} is the language code.
 const Entry kCatalogue[] = {
-    {"gfx/menu/test.jpg", "TestTest"},
+    {"gfx/menu/test.jpg", "TestTest", false, true},
     {"gfx/menu/cd1.dds", "cd1"},
     {"gfx/menu/cd2.dds", "cd2"},
     {"gfx/velmora_onblack.dds", "VelmoraLogo", true, true},
@@ -41,7 +41,7 @@ const Entry kCatalogue[] = {
     {"gfx/menu/btn_ok1.dds", "BtnOK1", false, true},
     {"gfx/menu/btn_del0.dds", "BtnDel0", false, true},
     {"gfx/menu/btn_del1.dds", "BtnDel1", false, true},
-    {"gfx/menu/end_mission.dds", "End_Mission"},
+    {"gfx/menu/end_mission.dds", "End_Mission", false, true},
     {"gfx/menu/game_over_{L}.dds", "Game_Over", false, true},
     {"gfx/menu/world.dds", "World", true, true},
     {"gfx/menu/author_{L}.dds", "Author", false, true},
@@ -72,8 +72,9 @@ std::string WithLanguage(std::string file, const std::string& language) {
     return file;
 }
 
-constexpr MenuScreen kScreens[] = {MenuScreen::Intro, MenuScreen::MainMenu, MenuScreen::Credits,
-                                   MenuScreen::WorldMap, MenuScreen::GameOver};
+constexpr MenuScreen kScreens[] = {MenuScreen::Intro,    MenuScreen::MainMenu, MenuScreen::Credits,
+                                   MenuScreen::WorldMap, MenuScreen::GameOver, MenuScreen::Loading,
+                                   MenuScreen::Paused,   MenuScreen::MissionEnd};
 
 TEST(BaseTextures, RegistersTheCatalogueAndSkipsMissingPictures) {
     const std::string dir = MakeTempDir();
@@ -126,8 +127,8 @@ TEST(BaseTextures, RegistersTheCatalogueAndSkipsMissingPictures) {
     std::filesystem::remove_all(dir);
 }
 
-// A level gives the menus' pictures back; the next menu screen loads its own
-// again, and nothing a level or the loading screen draws goes.
+// A level gives the screens' pictures back; the next screen loads its own
+// again, and nothing a level draws all the time goes.
 TEST(BaseTextures, MenuPicturesLeaveForALevelAndComeBackWithTheirScreen) {
     const std::string dir = MakeTempDir();
     for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"));
@@ -153,6 +154,64 @@ TEST(BaseTextures, MenuPicturesLeaveForALevelAndComeBackWithTheirScreen) {
     UseScreenPictures(game->Run, MenuScreen::MainMenu);
     EXPECT_NE(game->Run.Globals->GetTex("MainMenuTex"), 0);
     EXPECT_EQ(engine.TextureCount(), inMenu);
+    game.reset();
+    std::filesystem::remove_all(dir);
+}
+
+// Entering a level from the map keeps the picture the map and the loading
+// screen share instead of loading it again; the first play frame lets it go.
+TEST(BaseTextures, LoadingScreenKeepsThePictureItSharesWithTheMap) {
+    const std::string dir = MakeTempDir();
+    for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"));
+    std::vector<Quad> quads;
+    auto game = MakeRecordingGame(dir, quads);
+    game->Run.Settings.Language = "en";
+    game->LoadBaseTex();
+    tv::Globals& names = *game->Run.Globals;
+
+    UseScreenPictures(game->Run, MenuScreen::WorldMap);
+    const int picture = names.GetTex("TestTest");
+    ASSERT_NE(picture, 0);
+    UseScreenPictures(game->Run, MenuScreen::Loading);
+    ReleaseScreenPictures(game->Run, MenuScreen::Loading);
+    EXPECT_EQ(names.GetTex("TestTest"), picture);   // not loaded a second time
+    EXPECT_EQ(names.GetTex("World"), 0);
+
+    ReleaseScreenPictures(game->Run, MenuScreen::MissionEnd);   // play resumes
+    EXPECT_EQ(names.GetTex("TestTest"), 0);
+    UseScreenPictures(game->Run, MenuScreen::MissionEnd);
+    ReleaseScreenPictures(game->Run, MenuScreen::MissionEnd);   // while it shows
+    EXPECT_NE(names.GetTex("End_Mission"), 0);
+    ReleaseScreenPictures(game->Run, MenuScreen::Loading);      // the level is left
+    EXPECT_EQ(names.GetTex("End_Mission"), 0);
+    game.reset();
+    std::filesystem::remove_all(dir);
+}
+
+// A screen whose picture is missing logs it each time the screen opens, not
+// each frame, and draws without it.
+TEST(BaseTextures, MissingScreenPictureIsLoggedOncePerShowing) {
+    const std::string dir = MakeTempDir();
+    for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"));
+    std::filesystem::remove(dir + "/gfx/menu/test.jpg");
+    std::vector<Quad> quads;
+    auto game = MakeRecordingGame(dir, quads);
+    game->Run.Settings.Language = "en";
+    game->LoadBaseTex();
+    auto logged = [&] {
+        int n = 0;
+        for (const auto& line : game->Run.Engine->LogHistory())
+            n += line.find("texture not found: ") != std::string::npos &&
+                 line.find("gfx/menu/test.jpg") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(logged(), 0);   // nothing at start-up any more
+    for (int showing = 1; showing <= 2; ++showing) {
+        for (int frame = 0; frame < 3; ++frame) UseScreenPictures(game->Run, MenuScreen::Paused);
+        EXPECT_EQ(logged(), showing);
+        EXPECT_EQ(game->Run.Globals->GetTex("TestTest"), 0);
+        ReleaseScreenPictures(game->Run);
+    }
     game.reset();
     std::filesystem::remove_all(dir);
 }

@@ -72,6 +72,25 @@ std::string WithLanguage(std::string file, const std::string& language) {
     return file;
 }
 
+// A game over a folder holding every catalogue picture (English), one file
+// left out when `missing` names it, with its base pictures loaded.
+struct CatalogueGame {
+    explicit CatalogueGame(const std::string& missing = "") {
+        for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"));
+        if (!missing.empty()) std::filesystem::remove(dir + "/" + missing);
+        game = MakeRecordingGame(dir, quads);
+        game->Run.Settings.Language = "en";
+        game->LoadBaseTex();
+    }
+    ~CatalogueGame() {
+        game.reset();
+        std::filesystem::remove_all(dir);
+    }
+    const std::string dir = MakeTempDir();
+    std::vector<Quad> quads;
+    std::unique_ptr<TMainForm> game;
+};
+
 constexpr MenuScreen kScreens[] = {MenuScreen::Intro,    MenuScreen::MainMenu, MenuScreen::Credits,
                                    MenuScreen::WorldMap, MenuScreen::GameOver, MenuScreen::Loading,
                                    MenuScreen::Paused,   MenuScreen::MissionEnd};
@@ -130,12 +149,8 @@ TEST(BaseTextures, RegistersTheCatalogueAndSkipsMissingPictures) {
 // A level gives the screens' pictures back; the next screen loads its own
 // again, and nothing a level draws all the time goes.
 TEST(BaseTextures, MenuPicturesLeaveForALevelAndComeBackWithTheirScreen) {
-    const std::string dir = MakeTempDir();
-    for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"));
-    std::vector<Quad> quads;
-    auto game = MakeRecordingGame(dir, quads);
-    game->Run.Settings.Language = "en";
-    game->LoadBaseTex();
+    CatalogueGame catalogue;
+    auto& game = catalogue.game;
     tv::Engine& engine = *game->Run.Engine;
     const int atStart = engine.TextureCount();
 
@@ -154,19 +169,13 @@ TEST(BaseTextures, MenuPicturesLeaveForALevelAndComeBackWithTheirScreen) {
     UseScreenPictures(game->Run, MenuScreen::MainMenu);
     EXPECT_NE(game->Run.Globals->GetTex("MainMenuTex"), 0);
     EXPECT_EQ(engine.TextureCount(), inMenu);
-    game.reset();
-    std::filesystem::remove_all(dir);
 }
 
 // Entering a level from the map keeps the picture the map and the loading
 // screen share instead of loading it again; the first play frame lets it go.
 TEST(BaseTextures, LoadingScreenKeepsThePictureItSharesWithTheMap) {
-    const std::string dir = MakeTempDir();
-    for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"));
-    std::vector<Quad> quads;
-    auto game = MakeRecordingGame(dir, quads);
-    game->Run.Settings.Language = "en";
-    game->LoadBaseTex();
+    CatalogueGame catalogue;
+    auto& game = catalogue.game;
     tv::Globals& names = *game->Run.Globals;
 
     UseScreenPictures(game->Run, MenuScreen::WorldMap);
@@ -184,20 +193,13 @@ TEST(BaseTextures, LoadingScreenKeepsThePictureItSharesWithTheMap) {
     EXPECT_NE(names.GetTex("End_Mission"), 0);
     ReleaseScreenPictures(game->Run, MenuScreen::Loading);      // the level is left
     EXPECT_EQ(names.GetTex("End_Mission"), 0);
-    game.reset();
-    std::filesystem::remove_all(dir);
 }
 
 // A screen whose picture is missing logs it each time the screen opens, not
 // each frame, and draws without it.
 TEST(BaseTextures, MissingScreenPictureIsLoggedOncePerShowing) {
-    const std::string dir = MakeTempDir();
-    for (const Entry& e : kCatalogue) WritePicture(dir, WithLanguage(e.file, "en"));
-    std::filesystem::remove(dir + "/gfx/menu/test.jpg");
-    std::vector<Quad> quads;
-    auto game = MakeRecordingGame(dir, quads);
-    game->Run.Settings.Language = "en";
-    game->LoadBaseTex();
+    CatalogueGame catalogue("gfx/menu/test.jpg");
+    auto& game = catalogue.game;
     auto logged = [&] {
         int n = 0;
         for (const auto& line : game->Run.Engine->LogHistory())
@@ -212,8 +214,6 @@ TEST(BaseTextures, MissingScreenPictureIsLoggedOncePerShowing) {
         EXPECT_EQ(game->Run.Globals->GetTex("TestTest"), 0);
         ReleaseScreenPictures(game->Run);
     }
-    game.reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BaseTextures, LanguageCodeLeavingTheGameFolderLoadsNothing) {

@@ -129,11 +129,8 @@ protected:
     // The hero standing on the ground at x, the camera settled on him.
     void PlaceHero(float x) {
         LevelWorld& w = *game_->World;
-        THero& hero = w.Hero;
-        hero.PlayerX = hero.PlayerOldX = x;
-        hero.PlayerY = hero.PlayerOldY =
-            w.Landscape->GetHeight(x, hero.PlayerZ) + hero.PlayerFootOffset;
-        hero.PlayerSpeedX = hero.PlayerSpeedY = 0;
+        const THero& hero = w.Hero;
+        test::StandHeroOnGround(w, x);
         w.CameraX = w.CameraTargetX = hero.PlayerX + 7;
         w.CameraY = w.CameraTargetY = hero.PlayerY + 2;
     }

@@ -39,14 +39,7 @@ protected:
                 << when << ": banner " << n << " " << unit.Popups[n].Tex;
         }
     }
-    void PlaceHero(float x) {
-        LevelWorld& w = *game_->World;
-        THero& hero = w.Hero;
-        hero.PlayerX = hero.PlayerOldX = x;
-        hero.PlayerY = hero.PlayerOldY =
-            w.Landscape->GetHeight(x, hero.PlayerZ) + hero.PlayerFootOffset;
-        hero.PlayerSpeedX = hero.PlayerSpeedY = 0;
-    }
+    void PlaceHero(float x) { test::StandHeroOnGround(*game_->World, x); }
 
     std::unique_ptr<test::SimFolder> folder_;
     std::unique_ptr<TMainForm> game_;

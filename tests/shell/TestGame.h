@@ -61,4 +61,12 @@ inline GameOptions GlOptions(const std::string& gameDir, int w, int h, double fr
     return o;
 }
 
+// The hero standing still on the ground at x of a loaded level.
+inline void StandHeroOnGround(LevelWorld& w, float x) {
+    THero& hero = w.Hero;
+    hero.PlayerX = hero.PlayerOldX = x;
+    hero.PlayerY = hero.PlayerOldY = w.Landscape->GetHeight(x, hero.PlayerZ) + hero.PlayerFootOffset;
+    hero.PlayerSpeedX = hero.PlayerSpeedY = 0;
+}
+
 }  // namespace grumlet::test

@@ -237,6 +237,20 @@ void KeepQuad(Geometry& g, const std::vector<Vertex3D>& vertices) {
     g.quad = IsParallelogram(g.corners);
 }
 
+// The 3D program's inputs read from the bound array buffer of Vertex3D, for
+// the vertex array bound.
+void PointAttributesAt3DVertices() {
+    const auto attrib = [](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
+                              reinterpret_cast<void*>(offset));
+    };
+    attrib(0, 3, offsetof(Vertex3D, x));
+    attrib(1, 2, offsetof(Vertex3D, u0));
+    attrib(2, 2, offsetof(Vertex3D, u1));
+    attrib(3, 4, offsetof(Vertex3D, r));
+}
+
 bool QuadIndices(const std::vector<uint32_t>& indices) {
     return indices == std::vector<uint32_t>{0, 1, 2, 0, 2, 3};
 }
@@ -928,15 +942,7 @@ uint32_t GlRenderer::CreateGeometry(const std::vector<Vertex3D>& vertices,
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
-    const auto attrib = [](GLuint index, GLint size, size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
-                              reinterpret_cast<void*>(offset));
-    };
-    attrib(0, 3, offsetof(Vertex3D, x));
-    attrib(1, 2, offsetof(Vertex3D, u0));
-    attrib(2, 2, offsetof(Vertex3D, u1));
-    attrib(3, 4, offsetof(Vertex3D, r));
+    PointAttributesAt3DVertices();
     g.indexCount = static_cast<GLsizei>(indices.size());
     g.indexCapacity = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
     g.vertexCount = vertices.size();
@@ -1451,15 +1457,7 @@ bool GlRenderer::DrawQuadParts(const Geometry& g, const DrawState3D& s) {
         glGenBuffers(1, &partsVbo_);
         glBindVertexArray(partsVao_);
         glBindBuffer(GL_ARRAY_BUFFER, partsVbo_);
-        const auto attrib = [](GLuint index, GLint size, size_t offset) {
-            glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex3D),
-                                  reinterpret_cast<void*>(offset));
-        };
-        attrib(0, 3, offsetof(Vertex3D, x));
-        attrib(1, 2, offsetof(Vertex3D, u0));
-        attrib(2, 2, offsetof(Vertex3D, u1));
-        attrib(3, 4, offsetof(Vertex3D, r));
+        PointAttributesAt3DVertices();
         boundVao_ = partsVao_;
     }
     if (boundVao_ != partsVao_) {

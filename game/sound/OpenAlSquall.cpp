@@ -437,14 +437,19 @@ private:
         auto it = samples_.find(sampleId);
         if (it == samples_.end()) return SQUALL_ERROR_INVALID_SAMPLE;
         MakeCurrent();
-        ReclaimFinished();
+        if (channels_.size() >= reclaimAt_) ReclaimFinished();
         const Sample& sample = it->second;
 
         Channel channel;
         channel.sample = sampleId;
         alGetError();
         alGenSources(1, &channel.source);
-        if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_NO_FREE_CHANNEL;
+        if (alGetError() != AL_NO_ERROR) {
+            // No source left: the finished channels give theirs back first.
+            ReclaimFinished();
+            alGenSources(1, &channel.source);
+            if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_NO_FREE_CHANNEL;
+        }
         if (sample.buffer) {
             alSourcei(channel.source, AL_BUFFER, static_cast<ALint>(sample.buffer));
             alSourcei(channel.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
@@ -488,9 +493,14 @@ private:
             it = (it->second.sample == sample) ? Release(it) : std::next(it);
     }
 
+    // Gives the sources of finished channels back. A play does this only
+    // once the channels have doubled since the last time (or no source is
+    // left): looking at every channel on every play made a level full of
+    // sounding animals cost time in the square of its sounds.
     void ReclaimFinished() {
         for (auto it = channels_.begin(); it != channels_.end();)
             it = (StateOf(it->second) == AL_STOPPED) ? Release(it) : std::next(it);
+        reclaimAt_ = std::max(kReclaimFloor, 2 * channels_.size());
     }
 
     ALCdevice* device_ = nullptr;
@@ -500,6 +510,8 @@ private:
     float doppler_ = 1.0f;
     std::map<int, Sample> samples_;
     ChannelMap channels_;
+    static constexpr size_t kReclaimFloor = 32;
+    size_t reclaimAt_ = kReclaimFloor;   // channel count that makes a play reclaim
     int nextSample_ = 1;
     int nextChannel_ = 1;
     std::vector<int16_t> pcm_;   // one buffer's worth, decoded

@@ -106,8 +106,11 @@ int TParticleSystem::Spawn(int texture, int32_t colour, float x, float y, float 
     if (!(lifetime > 0) || texture < 1 || texture > kParticleTextures) return 0;
     const float sizeRate = sizeChange / lifetime, fadeRate = alpha / lifetime;
     if (!std::isfinite(sizeRate) || !std::isfinite(fadeRate)) return 0;
-    int slot = 1;
+    // The lowest free slot; none below firstMaybeFree_ (a full pool made
+    // every spawn of a busy frame look through all 600 slots).
+    int slot = firstMaybeFree_;
     while (slot <= kParticleSlots && Slots[slot].Active) ++slot;
+    firstMaybeFree_ = slot + 1;
     if (slot > kParticleSlots) return 0;
 
     TParticle& p = Slots[slot];
@@ -137,7 +140,9 @@ int TParticleSystem::Spawn(int texture, int32_t colour, float x, float y, float 
 }
 
 void TParticleSystem::KillParticle(int slot) {
-    if (slot >= 1 && slot <= kParticleSlots) Slots[slot].Active = 0;
+    if (slot < 1 || slot > kParticleSlots) return;
+    Slots[slot].Active = 0;
+    firstMaybeFree_ = std::min(firstMaybeFree_, slot);
 }
 
 void TParticleSystem::Emit(const std::string& name, int count, float x, float y, float size,
@@ -215,6 +220,7 @@ void TParticleSystem::UpdateParticles(const LevelWorld& world) {
     const float half = HalfWindow(run_);
     const float camX = world.CameraX, camY = world.CameraY;
     LiveCount = 0;
+    firstMaybeFree_ = 1;   // particles leave the pool below
     for (int i = 1; i <= kParticleSlots; ++i) {
         TParticle& p = Slots[i];
         if (!p.Active) continue;
@@ -306,6 +312,7 @@ void TParticleSystem::KeepSnowing(const LevelWorld& world, float dt, float half)
 
 void TParticleSystem::BeginParticleFrame() {
     DrawnCount = 0;
+    firstMaybeFree_ = 1;
     for (int i = 1; i <= kParticleSlots; ++i) Slots[i].Drawn = 0;
 }
 

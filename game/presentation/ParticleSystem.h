@@ -88,6 +88,9 @@ private:
     int32_t textureIds_[kParticleTextures + 1] = {};
     bool snowStarted_ = false;
     float snowDrift_ = 0;   // sideways speed of the snow, easing toward the wind
+    // No free slot lies below this one. Reset by each update and frame, so
+    // that slots emptied from outside between frames are found again.
+    int firstMaybeFree_ = 1;
 };
 
 }  // namespace grumlet

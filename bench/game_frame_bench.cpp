@@ -33,7 +33,6 @@
 // lists where the resident memory goes (by mapping) at the end of each run.
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
-#include "ScriptedGame.h"
 
 #include <epoxy/gl.h>
 
@@ -259,7 +258,7 @@ Result Run(const Options& opt, int level, Size size) {
     r.level = level;
     r.size = size;
     grumlet::TMainForm game(
-        benchgame::ScriptedGameOptions(opt.data, tv::BackendKind::Gl, size.width, size.height));
+        grumlet::ScriptedGameOptions(opt.data, tv::BackendKind::Gl, size.width, size.height));
     if (!game.FormCreate()) {
         std::fprintf(stderr, "bench_game_frame: the display could not be opened\n");
         return r;

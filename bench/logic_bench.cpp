@@ -12,7 +12,6 @@
 #include "levels/LevelTypes.h"
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
-#include "ScriptedGame.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -36,7 +35,7 @@ std::string DistDir() {
 }
 
 grumlet::GameOptions Options(const std::string& gameDir, tv::BackendKind backend) {
-    return benchgame::ScriptedGameOptions(gameDir, backend, 1280, 1024);
+    return grumlet::ScriptedGameOptions(gameDir, backend, 1280, 1024);
 }
 
 // 100 enemies of every species along the level, each on a short patrol.

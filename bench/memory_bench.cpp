@@ -22,7 +22,6 @@
 #include "frontend/Menu.h"
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
-#include "ScriptedGame.h"
 
 #include <malloc.h>
 
@@ -111,8 +110,10 @@ void ReportTextures(const tv::Engine& engine, bool all) {
 
 bool Measure(const Options& opt, int level) {
     // The real clock: loading frames are paced as in the game.
-    grumlet::TMainForm game(benchgame::ScriptedGameOptions(opt.data, tv::BackendKind::Gl, opt.width,
-                                                           opt.height, false));
+    grumlet::GameOptions options =
+        grumlet::ScriptedGameOptions(opt.data, tv::BackendKind::Gl, opt.width, opt.height);
+    options.fixedClock = false;
+    grumlet::TMainForm game(options);
     if (!game.FormCreate()) {
         std::fprintf(stderr, "bench_memory: the display could not be opened\n");
         return false;
@@ -129,8 +130,7 @@ bool Measure(const Options& opt, int level) {
     game.Progress.ProfileData.SavedLives = 5;
     // As entering a level does: the menu's pictures go, the loading screen's
     // come for the load (the first play frame lets them go).
-    grumlet::UseScreenPictures(game.Run, grumlet::MenuScreen::Loading);
-    grumlet::ReleaseScreenPictures(game.Run, grumlet::MenuScreen::Loading);
+    grumlet::UseLoadingScreenPictures(game.Run);
     const double start = ThreadCpuMs();
     game.LoadLevelTex(level);
     const bool loaded = game.LoadLevel(level);

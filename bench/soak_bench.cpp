@@ -12,7 +12,6 @@
 // summary compares the memory after the first level (everything warmed up)
 // with the memory at the end.
 #include "shell/MainForm.h"
-#include "ScriptedGame.h"
 
 #include <SDL_scancode.h>
 
@@ -85,7 +84,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_soak: no levels in %s/lvl\n", o.data.c_str());
         return 1;
     }
-    grumlet::GameOptions go = benchgame::ScriptedGameOptions(
+    grumlet::GameOptions go = grumlet::ScriptedGameOptions(
         std::filesystem::absolute(o.data).string() + "/",
         o.gl ? tv::BackendKind::Gl : tv::BackendKind::Headless, 800, 600);
     go.fixedFrameMs = o.frameMs;

@@ -6,12 +6,14 @@
 
 namespace grumlet {
 
-void LoadingScreenFrame(RunContext& run) {
-    if (!run.Engine || !run.Screen2D) return;   // nothing to draw on yet
-    // A load hides every other screen: their pictures make room for the
-    // loading screen's.
+void UseLoadingScreenPictures(RunContext& run) {
     UseScreenPictures(run, MenuScreen::Loading);
     ReleaseScreenPictures(run, MenuScreen::Loading);
+}
+
+void LoadingScreenFrame(RunContext& run) {
+    if (!run.Engine || !run.Screen2D) return;   // nothing to draw on yet
+    UseLoadingScreenPictures(run);
     // Loading calls this after every step, dozens of times per level; waiting
     // for the display each time would make loading several times slower than
     // the work itself. A new frame is shown at most every 40 ms of real time,

@@ -51,6 +51,9 @@ void PauseMenuFrame(RunContext& run, TProgress& progress);
 void GameOverFrame(RunContext& run, TProgress& progress);
 // Also drawn by level loading between its steps.
 void LoadingScreenFrame(RunContext& run);
+// A load hides every other screen: their pictures make room for the loading
+// screen's, which it registers (cheap once done).
+void UseLoadingScreenPictures(RunContext& run);
 void CreditsFrame(RunContext& run, TProgress& progress);
 void WorldMapFrame(RunContext& run, TProgress& progress, int level);
 

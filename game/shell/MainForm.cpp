@@ -281,8 +281,7 @@ void TMainForm::EnterLevel(int level, bool loadPictures) {
     // The menus' pictures make room for the level's; they come back with
     // the first menu screen shown after it. The loading screen's stay for
     // the load and go with its first play frame.
-    UseScreenPictures(Run, MenuScreen::Loading);
-    ReleaseScreenPictures(Run, MenuScreen::Loading);
+    UseLoadingScreenPictures(Run);
     if (loadPictures) LoadLevelTex(level);
     if (!LoadLevel(level)) {
         // The level cannot be played: leave its pictures and go back to the

@@ -21,6 +21,24 @@ void RunContext::ShowError(const std::string& text, const std::string& caption) 
     ShowErrorBox(text, caption, Options.interactiveDialogs);
 }
 
+GameOptions ScriptedGameOptions(const std::string& gameDir, tv::BackendKind backend, int width,
+                                int height, double frameMs) {
+    GameOptions o;
+    o.backend = backend;
+    o.gameDir = gameDir;
+    o.fixedClock = true;
+    o.fixedFrameMs = frameMs;
+    o.fixedSeed = true;
+    o.interactiveDialogs = false;
+    o.scriptedInput = true;
+    if (width > 0 && height > 0) {
+        o.forceWidth = width;
+        o.forceHeight = height;
+        o.forceWindowed = true;
+    }
+    return o;
+}
+
 void RunContext::ReleaseLoadingMemory() {
     // Decoding pictures and sounds leaves large freed buffers in the heap;
     // hand them back so a loaded game stays small.

@@ -54,6 +54,12 @@ struct GameOptions {
     bool forceWindowed = false;
 };
 
+// Options of a game run by a program instead of a player (the simulation
+// tool, benchmarks, tests): fixed clock and seed, input written by the
+// caller, messages to stderr only, a window of width x height when given.
+GameOptions ScriptedGameOptions(const std::string& gameDir, tv::BackendKind backend,
+                                int width = 0, int height = 0, double frameMs = 16.0);
+
 // Keyboard and mouse as the last play frame read them.
 struct TControls {
     bool KeyUp = false, KeyDown = false, KeyLeft = false, KeyRight = false;

@@ -59,14 +59,8 @@ const std::string& TinyGameDir() {
 
 grumlet::TMainForm& TinyGame() {
     static const std::unique_ptr<grumlet::TMainForm> game = [] {
-        grumlet::GameOptions o;
-        o.backend = tv::BackendKind::Headless;
-        o.gameDir = TinyGameDir();
-        o.fixedClock = true;
-        o.fixedSeed = true;
-        o.interactiveDialogs = false;
-        o.scriptedInput = true;
-        auto g = std::make_unique<grumlet::TMainForm>(o);
+        auto g = std::make_unique<grumlet::TMainForm>(
+            grumlet::ScriptedGameOptions(TinyGameDir(), tv::BackendKind::Headless));
         if (!g->FormCreate()) throw std::runtime_error("the game did not start");
         return g;
     }();

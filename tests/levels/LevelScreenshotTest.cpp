@@ -65,18 +65,8 @@ TEST(LevelScreenshot, ShippedLevelsShowSkyAboveTerrain) {
     for (int level = 0; level < 2; ++level) {
         if (!shipped(level)) continue;
         SCOPED_TRACE("level " + std::to_string(level));
-        GameOptions o;
-        o.backend = tv::BackendKind::Gl;
-        o.gameDir = dist;
-        o.fixedClock = true;
-        o.fixedFrameMs = 50;   // fewer passes to get past the fade-in
-        o.fixedSeed = true;
-        o.interactiveDialogs = false;
-        o.scriptedInput = true;
-        o.forceWidth = 640;
-        o.forceHeight = 480;
-        o.forceWindowed = true;
-        TMainForm game(o);
+        // 50 ms frames: fewer passes to get past the fade-in.
+        TMainForm game(ScriptedGameOptions(dist, tv::BackendKind::Gl, 640, 480, 50));
         if (!game.FormCreate()) GTEST_SKIP() << "the GL backend cannot open a display";
 
         game.Progress.ChosenLevel = level;

@@ -100,18 +100,8 @@ std::set<std::string> GameCopy::OutsideListing() const {
 }
 
 std::unique_ptr<grumlet::TMainForm> StartGame(const GameCopy& copy, bool gl) {
-    grumlet::GameOptions o;
-    o.backend = gl ? tv::BackendKind::Gl : tv::BackendKind::Headless;
-    o.forceWidth = 640;
-    o.forceHeight = 480;
-    o.forceWindowed = true;
-    o.gameDir = copy.dir();
-    o.fixedClock = true;
-    o.fixedFrameMs = 16;
-    o.fixedSeed = true;
-    o.interactiveDialogs = false;
-    o.scriptedInput = true;
-    auto game = std::make_unique<grumlet::TMainForm>(o);
+    auto game = std::make_unique<grumlet::TMainForm>(grumlet::ScriptedGameOptions(
+        copy.dir(), gl ? tv::BackendKind::Gl : tv::BackendKind::Headless, 640, 480));
     EXPECT_TRUE(game->FormCreate());
     return game;
 }

@@ -38,27 +38,12 @@ private:
 // and no dialogs; a window of w x h when given.
 inline GameOptions HeadlessOptions(const std::string& gameDir, int w = 0, int h = 0,
                                    double frameMs = 16) {
-    GameOptions o;
-    o.backend = tv::BackendKind::Headless;
-    o.gameDir = gameDir;
-    o.fixedClock = true;
-    o.fixedFrameMs = frameMs;
-    o.fixedSeed = true;
-    o.interactiveDialogs = false;
-    o.scriptedInput = true;
-    if (w > 0 && h > 0) {
-        o.forceWidth = w;
-        o.forceHeight = h;
-        o.forceWindowed = true;
-    }
-    return o;
+    return ScriptedGameOptions(gameDir, tv::BackendKind::Headless, w, h, frameMs);
 }
 
 // The same on the real GL renderer (offscreen in tests).
 inline GameOptions GlOptions(const std::string& gameDir, int w, int h, double frameMs = 16) {
-    GameOptions o = HeadlessOptions(gameDir, w, h, frameMs);
-    o.backend = tv::BackendKind::Gl;
-    return o;
+    return ScriptedGameOptions(gameDir, tv::BackendKind::Gl, w, h, frameMs);
 }
 
 // The hero standing still on the ground at x of a loaded level.

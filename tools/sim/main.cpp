@@ -253,18 +253,10 @@ int main(int argc, char** argv) {
     if (opt.video == "gl" && !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-    grumlet::GameOptions go;
-    go.backend = opt.video == "gl" ? tv::BackendKind::Gl : tv::BackendKind::Headless;
-    go.gameDir = opt.data;
-    go.fixedClock = true;
-    go.fixedFrameMs = opt.frameMs;
-    go.fixedSeed = true;
+    grumlet::GameOptions go = grumlet::ScriptedGameOptions(
+        opt.data, opt.video == "gl" ? tv::BackendKind::Gl : tv::BackendKind::Headless, opt.width,
+        opt.height, opt.frameMs);
     go.seed = opt.seed;
-    go.interactiveDialogs = false;
-    go.scriptedInput = true;
-    go.forceWidth = opt.width;
-    go.forceHeight = opt.height;
-    go.forceWindowed = true;
 
     std::ofstream trace;
     if (!opt.trace.empty()) {

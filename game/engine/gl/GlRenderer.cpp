@@ -210,10 +210,12 @@ struct Geometry {
     GLsizei indexCount = 0;
     GLsizeiptr indexCapacity = 0;   // bytes of the element buffer
     size_t vertexCount = 0;
-    // A parallelogram drawn as the triangles 0 1 2 and 0 2 3 (a billboard):
-    // its corners, so that parts of it can be drawn (see DrawQuadParts).
-    bool quad = false, quadIndices = false;
+    // Four vertices forming a parallelogram, drawn as the triangles 0 1 2
+    // and 0 2 3 (a billboard): its corners, so that parts of it can be drawn
+    // (see DrawQuadParts).
+    bool parallelogram = false, quadIndices = false;
     std::array<Vertex3D, 4> corners{};
+    bool IsQuad() const { return parallelogram && quadIndices; }
 };
 
 // True when four vertices form a parallelogram in position and in every
@@ -231,10 +233,10 @@ bool IsParallelogram(const std::array<Vertex3D, 4>& c) {
 }
 
 void KeepQuad(Geometry& g, const std::vector<Vertex3D>& vertices) {
-    g.quad = false;
-    if (!g.quadIndices || vertices.size() != 4) return;
+    g.parallelogram = false;
+    if (vertices.size() != 4) return;
     std::copy(vertices.begin(), vertices.end(), g.corners.begin());
-    g.quad = IsParallelogram(g.corners);
+    g.parallelogram = IsParallelogram(g.corners);
 }
 
 // The 3D program's inputs read from the bound array buffer of Vertex3D, for
@@ -997,10 +999,7 @@ void GlRenderer::UpdateIndices(uint32_t handle, const std::vector<uint32_t>& ind
         g.indexCapacity = bytes;
     }
     g.indexCount = static_cast<GLsizei>(indices.size());
-    // The corners are only known from the vertices: a quad again after its
-    // next vertex update.
     g.quadIndices = QuadIndices(indices);
-    g.quad = g.quad && g.quadIndices;
 }
 
 void GlRenderer::DestroyGeometry(uint32_t handle) {
@@ -1360,7 +1359,7 @@ void GlRenderer::DrawNow(uint32_t handle, const DrawState3D& s) {
         ++glDraws_;
         return;
     }
-    if (g.quad && DrawQuadParts(g, s)) return;
+    if (g.IsQuad() && DrawQuadParts(g, s)) return;
     for (int i = 0; i < std::min(s.clipRectCount, DrawState3D::kMaxClipRects); ++i) {
         const auto& r = s.clipRects[static_cast<size_t>(i)];
         if (r[2] <= 0 || r[3] <= 0) continue;

@@ -166,6 +166,7 @@ void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
     state.counters["goodies"] = goodies;
     state.counters["particles"] = static_cast<double>(game.World->Particles->LiveCount);
     state.counters["objects"] = static_cast<double>(game.World->ObjectCount);
+    state.counters["objects_drawn"] = static_cast<double>(game.World->ObjectsDrawn);
     state.counters["boxes"] = static_cast<double>(game.World->BoxCount);
     state.counters["lifts"] = static_cast<double>(game.World->LiftCount);
     state.counters["enemies"] = static_cast<double>(game.World->Enemies->ActiveCount());

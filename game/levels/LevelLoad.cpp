@@ -169,6 +169,7 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
     run.Log("g door : " + std::to_string(w.GreenDoorCount));
     run.Log("y door : " + std::to_string(w.YellowDoorCount));
     InitVegetation(w, run.Rng);
+    w.IndexObjectPlaces();
 
     // 22.
     run.Log("znaleziono wind:" + std::to_string(w.LiftCount));

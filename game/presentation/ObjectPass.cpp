@@ -67,12 +67,19 @@ void SwayInWind(RunContext& run, TLevelObject& o) {
     }
 }
 
+// A layer may lie between objects at depths z and zp (the one before): the
+// pass's own tests below are narrower.
+bool LayerBetween(double z, double zp, const ObjectWindow::View& view) {
+    return (z >= 25.05 && zp <= 25.15) || (z >= 24.85 && zp <= 24.95) || (z > 29.9 && zp < 30.1) ||
+           (z > view.heroNear && zp < view.heroFar);
+}
+
 }  // namespace
 
 // Draws the level objects far to near and slots the clouds, the particle
 // bands and the hero layer in at their depths. Runs every frame over up to
-// 20 000 objects: the culling window and the detail byte come before any
-// engine call, and nothing is allocated.
+// 20 000 objects: the culling window (through the level's index) and the
+// detail byte come before any engine call.
 void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
     const THero& hero = w.Hero;
     TObjectSlot* slots = w.ObjectSlots;
@@ -91,10 +98,15 @@ void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
     bool pulseKnown = false;
     float pulse = 0;
     TLevelObject* objects = w.LevelObjects.data();
+    if (w.ObjectCulling.Count() != count) w.IndexObjectPlaces();
+    const ObjectWindow::View view{camX, wMin, wMax, heroNear, heroFar};
+    const ObjectWindow::Place* places = w.ObjectCulling.Places();
 
-    for (int32_t i = count; i >= 1; --i) {
-        TLevelObject& o = objects[i];
-        const double z = o.Z, zp = objects[i - 1].Z;
+    // Only the objects whose culling window may hold the camera, or that have
+    // a layer between them and the one before, come out of the index; each
+    // is tested here exactly as if all were looked at.
+    for (const int32_t i : w.ObjectCulling.Look(view, LayerBetween)) {
+        const double z = places[i].Z, zp = places[i - 1].Z;
 
         // Layers, tested before the object whether or not it is visible. The
         // objects are sorted by depth, so only the few pairs around the layer
@@ -119,9 +131,10 @@ void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
         }
 
         // Cheap rejections first.
-        const double width = std::max(std::min(0.87 * z, wMax), wMin);
-        const double x = o.X;
+        const double width = ObjectWindow::HalfWidth(z, view);
+        const double x = places[i].X;
         if (!(x > camX - width && x < camX + width)) continue;
+        TLevelObject& o = objects[i];
         if (o.MinDetail > run.DetailLevel) continue;
         if (!slots[o.Slot].Mesh) continue;   // a slot without a picture draws nothing
 

@@ -3,6 +3,8 @@
 #include "levels/LevelScene.h"
 #include "shell/RunContext.h"
 
+#include <algorithm>
+
 namespace grumlet {
 
 LevelWorld::LevelWorld(RunContext& run) : run_(run) {
@@ -11,5 +13,9 @@ LevelWorld::LevelWorld(RunContext& run) : run_(run) {
 }
 
 LevelWorld::~LevelWorld() { ReleaseLevel(*this, run_); }
+
+void LevelWorld::IndexObjectPlaces() {
+    ObjectCulling.Index(LevelObjects.data(), std::clamp(ObjectCount, 0, kMaxLevelObjects));
+}
 
 }  // namespace grumlet

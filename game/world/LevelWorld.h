@@ -16,6 +16,7 @@
 #include "actors/PopUp.h"
 #include "engine/Engine.h"
 #include "levels/LevelTypes.h"
+#include "presentation/ObjectWindow.h"
 #include "presentation/ParticleSystem.h"
 #include "world/Hero.h"
 
@@ -48,6 +49,13 @@ public:
         YellowDoors[kMaxDoorsPerColour];
     uint8_t RedDoorCount = 0, GreenDoorCount = 0, YellowDoorCount = 0;
     TObjectSlot ObjectSlots[kObjectSlotCount + 1];   // 1..255
+
+    // Which objects the object pass looks at for a camera position. Objects
+    // keep their X and Z once loaded (lifts move in y only): whoever changes
+    // them afterwards calls IndexObjectPlaces. A changed ObjectCount is
+    // noticed by the pass itself.
+    ObjectWindow ObjectCulling;
+    void IndexObjectPlaces();
 
     // Engine objects of the level.
     std::unique_ptr<tv::Camera> Camera;

@@ -17,6 +17,7 @@ protected:
         LevelWorld& w = *game().World;
         w.LevelObjects[1].Z = 30;   // slot 0: nothing drawn, but the layers are
         w.ObjectCount = 1;
+        w.IndexObjectPlaces();
     }
 
     // A fresh game and world, for the next case of a table.

@@ -33,6 +33,7 @@ protected:
         game_->World->LevelObjects[0] = TLevelObject{};
         for (size_t i = 0; i < objects.size(); ++i) game_->World->LevelObjects[i + 1] = objects[i];
         game_->World->ObjectCount = static_cast<int32_t>(objects.size());
+        game_->World->IndexObjectPlaces();
     }
     TLevelObject& Obj(int i) { return game_->World->LevelObjects[i]; }
     tv::Mesh& SlotMesh(int slot) { return *game_->World->ObjectSlots[slot].Mesh; }
@@ -78,6 +79,7 @@ TEST_F(ObjectPass, CullingDetailAndMissingSlots) {
                 Object(10, 0, 32, 0)});        // slot 0 neither
     std::sort(g.World->LevelObjects.begin() + 1, g.World->LevelObjects.begin() + 7,
               [](const TLevelObject& a, const TLevelObject& b) { return a.Z < b.Z; });
+    g.World->IndexObjectPlaces();
     g.Run.DetailLevel = 4;
     g.Run.WideScreen = false;
     g.RysujObiekty();

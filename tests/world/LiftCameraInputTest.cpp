@@ -18,6 +18,7 @@ protected:
         const int object = ++g.World->ObjectCount;
         g.World->LevelObjects[static_cast<size_t>(object)].X = x;
         g.World->LevelObjects[static_cast<size_t>(object)].Y = baseY;
+        g.World->IndexObjectPlaces();
         const int box = withBox ? AddBox(x, baseY, 0.4f, 2, true, 5, 0.2f) : -1;
         TLift& lift = g.World->Lifts[++g.World->LiftCount];
         lift.BaseY = baseY;

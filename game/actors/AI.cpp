@@ -9,6 +9,8 @@
 #include "world/LevelWorld.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 
@@ -356,15 +358,28 @@ void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
 
 void Tai::IndexBoxes(const LevelWorld& world) {
     constexpr int kMaxColumns = 4096;
-    const int count = std::min<int>(world.BoxCount, static_cast<int>(world.CollisionBoxes.size()) - 1);
-    auto boxX = [&](int k) { return world.CollisionBoxes[static_cast<size_t>(k)].X; };
-    // A box at an x that is not finite fails every window test: left out.
+    constexpr float kColumnWidth = 4.0f;
+    // A little more on every side than the tests themselves allow, so that
+    // no rounding takes a box out of its reach.
+    constexpr float kSlack = 1e-3f;
+    const int count = std::min({world.BoxCount, static_cast<int>(world.CollisionBoxes.size()) - 1,
+                                kMaxCollisionBoxes});
+    // Where an enemy may stand for box k to matter to it: the box's x within
+    // kPlatformWindow, and the enemy within its sides (widened by the larger
+    // margin). A box with no such range (a side that is not a number) never
+    // matters.
+    reach_.assign(static_cast<size_t>(std::max(count, 0)) + 1, {1, 0});
+    constexpr float kMargin = std::max(kSideMargin, kPlatformMargin) + kSlack;
     float lo = INFINITY, hi = -INFINITY;
-    for (int k = 1; k <= count; ++k)
-        if (std::isfinite(boxX(k))) {
-            lo = std::min(lo, boxX(k));
-            hi = std::max(hi, boxX(k));
-        }
+    for (int k = 1; k <= count; ++k) {
+        const TCollisionBox& b = world.CollisionBoxes[static_cast<size_t>(k)];
+        const float from = std::max(b.X - b.Left - kMargin, b.X - kPlatformWindow - kSlack);
+        const float to = std::min(b.X + b.Right + kMargin, b.X + kPlatformWindow + kSlack);
+        if (!(std::isfinite(from) && std::isfinite(to) && from <= to)) continue;
+        reach_[static_cast<size_t>(k)] = {from, to};
+        lo = std::min(lo, from);
+        hi = std::max(hi, to);
+    }
     gridBoxes_.clear();
     if (lo > hi) {
         columnStart_.assign(2, 0);
@@ -376,34 +391,43 @@ void Tai::IndexBoxes(const LevelWorld& world) {
     // The span is taken in double: boxes far apart on both sides of zero (a
     // damaged collision file) would overflow a float to infinity.
     const double span = static_cast<double>(hi) - static_cast<double>(lo);
-    gridWidth_ = std::max(2 * kPlatformWindow, static_cast<float>(span / kMaxColumns));
+    gridWidth_ = std::max(kColumnWidth, static_cast<float>(span / kMaxColumns));
     const int columns = std::min(kMaxColumns, static_cast<int>(span / gridWidth_) + 1);
     columnStart_.assign(static_cast<size_t>(columns) + 1, 0);
-    auto column = [&](float x) {
-        return static_cast<int>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f,
-                                           static_cast<float>(columns - 1)));
+    auto forColumns = [&](int k, auto&& each) {
+        const auto [from, to] = reach_[static_cast<size_t>(k)];
+        if (!(from <= to)) return;
+        for (size_t c = Column(from), last = Column(to); c <= last; ++c) each(c);
     };
-    for (int k = 1; k <= count; ++k)
-        if (std::isfinite(boxX(k))) ++columnStart_[static_cast<size_t>(column(boxX(k))) + 1];
+    for (int k = 1; k <= count; ++k) forColumns(k, [&](size_t c) { ++columnStart_[c + 1]; });
     for (int c = 0; c < columns; ++c) columnStart_[c + 1] += columnStart_[c];
     gridBoxes_.resize(static_cast<size_t>(columnStart_[columns]));
     std::vector<int> fill(columnStart_.begin(), columnStart_.end() - 1);
     for (int k = 1; k <= count; ++k)
-        if (std::isfinite(boxX(k))) gridBoxes_[static_cast<size_t>(fill[column(boxX(k))]++)] = k;
+        forColumns(k, [&](size_t c) { gridBoxes_[static_cast<size_t>(fill[c]++)] = k; });
+}
+
+size_t Tai::Column(float x) const {
+    const float last = static_cast<float>(columnStart_.size() - 2);
+    return static_cast<size_t>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f, last));
 }
 
 const std::vector<int>& Tai::BoxesNear(float lo, float hi) {
     near_.clear();
     if (!(lo <= hi) || columnStart_.size() < 2) return near_;
-    const float last = static_cast<float>(columnStart_.size() - 2);
-    auto column = [&](float x) {
-        return static_cast<size_t>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f, last));
-    };
-    const size_t c0 = column(lo), c1 = column(hi);
-    near_.assign(gridBoxes_.begin() + columnStart_[c0], gridBoxes_.begin() + columnStart_[c1 + 1]);
     // Boxes are tested in their level order, as a wall met first moves the
-    // enemy back before the later boxes are tested.
-    if (c1 > c0) std::sort(near_.begin(), near_.end());
+    // enemy back before the later boxes are tested: the boxes that reach the
+    // range are marked in a set over box numbers, which then reads out in
+    // order. (Merging the columns cost more than the tests themselves.)
+    std::array<uint64_t, kNearWords> marked{};
+    for (int at = columnStart_[Column(lo)], end = columnStart_[Column(hi) + 1]; at < end; ++at) {
+        const auto k = static_cast<unsigned>(gridBoxes_[static_cast<size_t>(at)]);
+        const auto [from, to] = reach_[k];
+        marked[k / 64] |= static_cast<uint64_t>(from <= hi && lo <= to) << (k % 64);
+    }
+    for (size_t word = 0; word < marked.size(); ++word)
+        for (uint64_t bits = marked[word]; bits != 0; bits &= bits - 1)
+            near_.push_back(static_cast<int>(word * 64) + std::countr_zero(bits));
     return near_;
 }
 
@@ -412,10 +436,9 @@ int Tai::EnemyCollide(const LevelWorld& world, int i) {
     e.SupportY = 0;
     float c = 0;
     bool side = false, platform = false;
-    // Both windows lie within kPlatformWindow of the enemy, here or back at
-    // its old place, where a wall may put it in the middle of the loop.
-    const std::vector<int>& near = BoxesNear(std::min(e.X, e.OldX) - kPlatformWindow,
-                                             std::max(e.X, e.OldX) + kPlatformWindow);
+    // The enemy stands here or back at its old place, where a wall may put
+    // it in the middle of the loop.
+    const std::vector<int>& near = BoxesNear(std::min(e.X, e.OldX), std::max(e.X, e.OldX));
     for (const int k : near) {
         const TCollisionBox& b = world.CollisionBoxes[static_cast<size_t>(k)];
         const float top = b.Y + b.Height - b.Thickness;

@@ -2,8 +2,11 @@
 // of the animation tables and the named timers (owner 0 is the hero).
 #pragma once
 
+#include "levels/LevelTypes.h"
+
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -90,10 +93,13 @@ private:
     // Walls, ceilings and the box to stand on: 2 when pushed back by a solid
     // box, else 1 when standing on a platform, else 0.
     int EnemyCollide(const LevelWorld& world, int i);
-    // Sorts the level's boxes into columns along x once per pass, so that an
-    // enemy tests only the boxes near it rather than all of them.
+    // Sorts the level's boxes into columns along x once per pass (lifts and
+    // doors move boxes), by where an enemy may stand for each box to matter,
+    // so that an enemy tests only those rather than all of them.
     void IndexBoxes(const LevelWorld& world);
-    // The boxes whose x lies in [lo, hi] or near it, in box order.
+    size_t Column(float x) const;
+    // The boxes that may matter to an enemy standing anywhere in [lo, hi],
+    // in box order.
     const std::vector<int>& BoxesNear(float lo, float hi);
     void KillEnemy(LevelWorld& world, TProgress& progress, int i);
     void Play(const std::string& sound, float factor);
@@ -102,6 +108,8 @@ private:
     float gridLeft_ = 0, gridWidth_ = 1;   // x of the first column, width of a column
     std::vector<int> columnStart_;         // column c holds gridBoxes_[start[c]..start[c+1])
     std::vector<int> gridBoxes_;
+    std::vector<std::pair<float, float>> reach_;   // by box: where an enemy may stand for it to matter
+    static constexpr size_t kNearWords = (kMaxCollisionBoxes + 1 + 63) / 64;
     std::vector<int> near_;
 };
 

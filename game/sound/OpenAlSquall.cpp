@@ -446,7 +446,15 @@ private:
         alGenSources(1, &channel.source);
         if (alGetError() != AL_NO_ERROR) {
             // No source left: the finished channels give theirs back first.
+            // When none had finished, looking again at once would find the
+            // same (channels finish in real time) at a query per channel:
+            // the next full look waits a few milliseconds, however many
+            // plays a busy frame asks for meanwhile.
+            const auto now = std::chrono::steady_clock::now();
+            if (now < nextFullReclaim_) return SQUALL_ERROR_NO_FREE_CHANNEL;
+            const size_t before = channels_.size();
             ReclaimFinished();
+            if (channels_.size() == before) nextFullReclaim_ = now + kReclaimPause;
             alGenSources(1, &channel.source);
             if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_NO_FREE_CHANNEL;
         }
@@ -512,6 +520,8 @@ private:
     ChannelMap channels_;
     static constexpr size_t kReclaimFloor = 32;
     size_t reclaimAt_ = kReclaimFloor;   // channel count that makes a play reclaim
+    static constexpr std::chrono::milliseconds kReclaimPause{5};
+    std::chrono::steady_clock::time_point nextFullReclaim_{};   // with no source left
     int nextSample_ = 1;
     int nextChannel_ = 1;
     std::vector<int16_t> pcm_;   // one buffer's worth, decoded

@@ -81,6 +81,15 @@ void TBullets::UpdateBullets(LevelWorld& world) {
         b.Distance += 0.03f * b.Speed * frameTime;
     }
 
+    solidNear_.clear();
+    const float cameraX = world.CameraX;
+    const int count = std::min<int>(world.BoxCount, static_cast<int>(world.CollisionBoxes.size()) - 1);
+    for (int k = 1; k <= count; ++k) {
+        const TCollisionBox& box = world.CollisionBoxes[static_cast<size_t>(k)];
+        if (box.Platform == 0 && cameraX - kBoxWindow < box.X && box.X < cameraX + kBoxWindow)
+            solidNear_.push_back(k);
+    }
+
     const float view = run_.WideScreen ? kWideView : kView;
     for (int i = 1; i <= kBulletSlots; ++i) {
         TBullet& b = Slots[i];
@@ -95,12 +104,8 @@ void TBullets::UpdateBullets(LevelWorld& world) {
 }
 
 bool TBullets::Ends(LevelWorld& world, TBullet& b) {
-    const float cameraX = world.CameraX;
-    const int count = std::min<int>(world.BoxCount, static_cast<int>(world.CollisionBoxes.size()) - 1);
-    for (int k = 1; k <= count; ++k) {
+    for (const int k : solidNear_) {
         const TCollisionBox& box = world.CollisionBoxes[static_cast<size_t>(k)];
-        if (box.Platform != 0 || !(cameraX - kBoxWindow < box.X && box.X < cameraX + kBoxWindow))
-            continue;
         const float left = box.X - box.Left + kBoxInset, right = box.X + box.Right - kBoxInset;
         const float top = box.Y + box.Height - box.Thickness;
         for (int j = 1; j <= kSamples; ++j)

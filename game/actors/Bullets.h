@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tv {
 class Mesh;
@@ -57,6 +58,9 @@ private:
 
     RunContext& run_;
     int textureId_ = 0;
+    // The solid boxes near the camera, in box order: the same for every ball
+    // of one update, so found once per update.
+    std::vector<int> solidNear_;
 };
 
 }  // namespace grumlet

@@ -37,6 +37,7 @@ Engine::~Engine() {
     for (auto& [id, tex] : textures)
         if (tex.handle) renderer_->DestroyTexture(tex.handle);
     textures.clear();
+    ++texturesChanged;
     if (renderer_) renderer_->Close();
 }
 
@@ -262,7 +263,12 @@ int Globals::GetMat(const std::string& name) const {
 int32_t Globals::RGBA(float r, float g, float b, float a) {
     auto byte = [](float v) {
         v = std::clamp(v, 0.0f, 1.0f);
-        return static_cast<uint32_t>(std::lround(v * 255.0f));
+        // Rounds half away from zero like lround, without its call: v * 255
+        // is a float, so adding the half in double is exact. (A value that
+        // is not a number stays one through the clamp: it keeps lround.)
+        const float scaled = v * 255.0f;
+        if (!(scaled >= 0)) return static_cast<uint32_t>(std::lround(scaled));
+        return static_cast<uint32_t>(static_cast<double>(scaled) + 0.5);
     };
     return static_cast<int32_t>(byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b));
 }

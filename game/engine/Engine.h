@@ -201,6 +201,7 @@ private:
     uint32_t TextureHandle(int id) const;
 
     std::map<int, TextureEntry> textures;          // id -> texture
+    uint64_t texturesChanged = 0;   // counts every change to textures (meshes keep a look-up)
     std::map<std::string, int> textureIdsByName;   // lower-cased name -> id
     int nextTextureId = 1;
     std::map<int, MaterialEntry> materials;
@@ -366,6 +367,9 @@ public:
     int renderCount = 0;
 
 private:
+    // The entry of `texture`, nullptr when there is none; looked up again
+    // only when the id or the engine's textures have changed.
+    const Engine::TextureEntry* TextureEntryOf();
     // Clips a billboard to the screen bands where its picture can show when
     // the rest cannot change the frame; false when it must be drawn whole.
     bool Trim(const Engine::TextureEntry& tex, DrawState3D& state) const;
@@ -376,6 +380,9 @@ private:
     Engine& engine_;
     std::string name_;
     uint32_t geometry_ = 0;
+    int lookedUpTexture_ = 0;
+    uint64_t lookedUpWhen_ = ~uint64_t{0};   // the engine's texturesChanged at the look-up
+    const Engine::TextureEntry* lookedUp_ = nullptr;
     int triangles_ = 0;
     bool isBillboard_ = false;
     float quad_[4] = {0, 0, 0, 0};   // billboard corners x0, y0, x1, y1

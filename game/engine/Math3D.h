@@ -96,11 +96,38 @@ inline Mat4 ModelMatrix(const float pos[3], const float rot[3], const float scal
         m[15] = 1;
         return m;
     }
-    Mat4 m = Translation(pos[0], pos[1], pos[2]);
-    m = Multiply(m, RotationY(rot[1]));
-    m = Multiply(m, RotationX(rot[0]));
-    m = Multiply(m, RotationZ(rot[2]));
-    return Multiply(m, Scaling(scale[0], scale[1], scale[2]));
+    // The product translate * yaw * pitch * roll * scale written out: the
+    // same sums of the same products, in the same order, as multiplying the
+    // five matrices (the terms left out are products with zero), at a
+    // fraction of the work. An angle of zero needs no cosine and sine.
+    auto cosSin = [](float deg, float& c, float& s) {
+        c = 1;
+        s = 0;
+        if (deg != 0) {
+            const float r = deg * static_cast<float>(M_PI) / 180.0f;
+            c = std::cos(r);
+            s = std::sin(r);
+        }
+    };
+    float ca, sa, cb, sb, cg, sg;
+    cosSin(rot[0], ca, sa);
+    cosSin(rot[1], cb, sb);
+    cosSin(rot[2], cg, sg);
+    // translate * yaw * pitch, by columns (rows 0..2).
+    const float p0[3] = {cb, 0, -sb};
+    const float p1[3] = {sb * sa, ca, cb * sa};
+    const float p2[3] = {sb * ca, -sa, cb * ca};
+    Mat4 m{};
+    for (int row = 0; row < 3; ++row) {
+        m[row] = (p0[row] * cg + p1[row] * sg) * scale[0];
+        m[4 + row] = (p0[row] * -sg + p1[row] * cg) * scale[1];
+        m[8 + row] = p2[row] * scale[2];
+    }
+    m[12] = pos[0];
+    m[13] = pos[1];
+    m[14] = pos[2];
+    m[15] = 1;
+    return m;
 }
 
 // View matrix for a camera at eye looking along dir in the left-handed world;

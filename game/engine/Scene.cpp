@@ -210,15 +210,25 @@ void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, flo
     band_ = Band{left, right, base, top, z1, vTop, vBottom, vRepeat, (x2 - x1) / uRepeat, z1 == z2};
 }
 
+const Engine::TextureEntry* Mesh::TextureEntryOf() {
+    if (texture != lookedUpTexture_ || engine_.texturesChanged != lookedUpWhen_) {
+        const auto it = engine_.textures.find(texture);
+        lookedUp_ = it != engine_.textures.end() ? &it->second : nullptr;
+        lookedUpTexture_ = texture;
+        lookedUpWhen_ = engine_.texturesChanged;
+    }
+    return lookedUp_;
+}
+
 void Mesh::Render() {
     ++renderCount;
     if (!geometry_) return;
     DrawState3D state;
     state.model = ModelMatrix(pos, rot, scale);
     state.tint = UnpackColour(colour);
-    auto tex = engine_.textures.find(texture);
-    const bool known = tex != engine_.textures.end();
-    state.texture0 = known ? tex->second.handle : 0;
+    const Engine::TextureEntry* tex = TextureEntryOf();
+    const bool known = tex != nullptr;
+    state.texture0 = known ? tex->handle : 0;
     if (textureShift) {
         state.uvOffsetU = shiftU;
         state.uvOffsetV = shiftV;
@@ -237,7 +247,7 @@ void Mesh::Render() {
     // Ordinary alpha blending of an opaque picture changes nothing: skip the
     // blending work (it costs the most on software rasterisers).
     const bool ordinary = state.blend.src == 5 && state.blend.dst == 6;
-    if (ordinary && state.tint[3] >= 1.0f && (!known || tex->second.opaque))
+    if (ordinary && state.tint[3] >= 1.0f && (!known || tex->opaque))
         state.blend.enabled = false;
     state.clampUv = !isSky;
     state.alphaTest = alphaTest;
@@ -250,8 +260,8 @@ void Mesh::Render() {
         state.background = true;
     }
     state.fog = engine_.fog.enabled && !isSky;
-    if (isBillboard_ && known && state.clampUv && engine_.trimBillboards) Trim(tex->second, state);
-    if (isSky && !isBackground && known && engine_.trimBillboards) TrimBand(tex->second, state);
+    if (isBillboard_ && known && state.clampUv && engine_.trimBillboards) Trim(*tex, state);
+    if (isSky && !isBackground && known && engine_.trimBillboards) TrimBand(*tex, state);
     if (state.depthWrite && isBillboard_) {
         // The nearest depth this frame holds so far (terrain farther than it
         // may not cover what is drawn behind it).

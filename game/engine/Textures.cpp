@@ -59,6 +59,7 @@ int TextureFactory::Load(const std::string& path, const std::string& name, int32
                                                                     image.rgba.data());
     const int id = engine_.nextTextureId++;
     engine_.textures[id] = entry;
+    ++engine_.texturesChanged;
     engine_.textureIdsByName[key] = id;
     return id;
 }
@@ -71,12 +72,14 @@ void TextureFactory::DeleteTexture(int id) {
     if (byName != engine_.textureIdsByName.end() && byName->second == id)
         engine_.textureIdsByName.erase(byName);
     engine_.textures.erase(it);
+    ++engine_.texturesChanged;
 }
 
 void TextureFactory::DeleteAll() {
     for (auto& [id, tex] : engine_.textures)
         if (tex.handle) engine_.renderer().DestroyTexture(tex.handle);
     engine_.textures.clear();
+    ++engine_.texturesChanged;
     engine_.textureIdsByName.clear();
 }
 

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace enginetest;
 
 namespace {
@@ -183,6 +185,15 @@ TEST(Globals, PacksColoursAndMeasuresDistances) {
     EXPECT_EQ(static_cast<uint32_t>(tv::Globals::RGBA(2, -1, 0, 1.5f)), 0xFFFF0000u);   // clamped
     EXPECT_EQ(static_cast<uint32_t>(tv::Globals::RGBA255(250, 255, 172, 255)), 0xFFFAFFACu);
     EXPECT_EQ(tv::Globals::RGBA255(250, 255, 172, 255), tv::kColourKeyOwnAlpha);
+    // Every byte rounds half away from zero, as lround does, also for the
+    // floats on either side of each half step.
+    for (int k = 0; k < 255; ++k) {
+        const float half = (static_cast<float>(k) + 0.5f) / 255.0f;
+        for (const float v : {std::nextafter(half, 0.0f), half, std::nextafter(half, 1.0f)}) {
+            const auto want = static_cast<uint32_t>(std::lround(v * 255.0f));
+            ASSERT_EQ(static_cast<uint32_t>(tv::Globals::RGBA(0, 0, v, 0)), want) << "value " << v;
+        }
+    }
     EXPECT_FLOAT_EQ(tv::Globals::Distance2D(1, 1, 4, 5), 5);
     EXPECT_FLOAT_EQ(tv::Globals::Distance2D(2, 2, 2, 2), 0);
 }

@@ -1,5 +1,6 @@
-// The model matrix's shortcut for meshes that only roll must give the same
-// matrix as the full product of translation, rotations and scale.
+// The model matrix is worked out without multiplying whole matrices (with a
+// shortcut for meshes that only roll): it must give the same matrix as the
+// full product of translation, rotations and scale.
 #include "engine/Math3D.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ tv::Mat4 FullProduct(const float pos[3], const float rot[3], const float scale[3
     return tv::Multiply(m, tv::Scaling(scale[0], scale[1], scale[2]));
 }
 
-TEST(ModelMatrix, RollOnlyShortcutMatchesTheFullProduct) {
+TEST(ModelMatrix, MatchesTheFullProduct) {
     struct Row {
         float pos[3], rot[3], scale[3];
     };
@@ -26,8 +27,11 @@ TEST(ModelMatrix, RollOnlyShortcutMatchesTheFullProduct) {
         {{-400, 8, 25.15f}, {0, 0, 37.5f}, {1.1f, 1.1f, 1}},
         {{7, 1, 24.89f}, {0, 0, -190}, {3.3f, 2, 0.5f}},
         {{1, 2, 3}, {0, 0, 720}, {0, 0, 1}},
-        {{1, 2, 3}, {15, 0, 30}, {2, 2, 2}},    // pitched: the full product
-        {{1, 2, 3}, {0, -40, 10}, {1, 0.5f, 1}},   // turned: the full product
+        {{1, 2, 3}, {15, 0, 30}, {2, 2, 2}},    // pitched
+        {{1, 2, 3}, {0, -40, 10}, {1, 0.5f, 1}},   // turned
+        {{5, -2, 24.8f}, {0, 180, -12.5f}, {1.5f, 1.5f, 1.5f}},   // a sprite facing left
+        {{-3, 4, 30}, {33, 71, -5}, {0.7f, 1.2f, 2}},             // all three
+        {{0, 0, 0}, {-90, 270, 0}, {1, 1, 1}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("roll " + std::to_string(r.rot[2]) + ", pitch " + std::to_string(r.rot[0]) +

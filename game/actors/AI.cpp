@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace grumlet {
@@ -364,6 +365,20 @@ void Tai::IndexBoxes(const LevelWorld& world) {
     constexpr float kSlack = 1e-3f;
     const int count = std::min({world.BoxCount, static_cast<int>(world.CollisionBoxes.size()) - 1,
                                 kMaxCollisionBoxes});
+    // Lifts and doors move boxes up and down only: the columns are kept
+    // until a box's x or sides (or the number of boxes) change.
+    const size_t n = static_cast<size_t>(std::max(count, 0)) + 1;
+    bool unchanged = indexedSides_.size() == n;
+    indexedSides_.resize(n);
+    for (int k = 1; k <= count; ++k) {
+        const TCollisionBox& b = world.CollisionBoxes[static_cast<size_t>(k)];
+        const std::array<float, 3> sides{b.X, b.Left, b.Right};
+        if (std::memcmp(&indexedSides_[static_cast<size_t>(k)], &sides, sizeof sides) != 0) {
+            unchanged = false;
+            indexedSides_[static_cast<size_t>(k)] = sides;
+        }
+    }
+    if (unchanged) return;
     // Where an enemy may stand for box k to matter to it: the box's x within
     // kPlatformWindow, and the enemy within its sides (widened by the larger
     // margin). A box with no such range (a side that is not a number) never
@@ -405,11 +420,6 @@ void Tai::IndexBoxes(const LevelWorld& world) {
     std::vector<int> fill(columnStart_.begin(), columnStart_.end() - 1);
     for (int k = 1; k <= count; ++k)
         forColumns(k, [&](size_t c) { gridBoxes_[static_cast<size_t>(fill[c]++)] = k; });
-}
-
-size_t Tai::Column(float x) const {
-    const float last = static_cast<float>(columnStart_.size() - 2);
-    return static_cast<size_t>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f, last));
 }
 
 const std::vector<int>& Tai::BoxesNear(float lo, float hi) {

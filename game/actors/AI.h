@@ -4,6 +4,8 @@
 
 #include "levels/LevelTypes.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -97,7 +99,10 @@ private:
     // doors move boxes), by where an enemy may stand for each box to matter,
     // so that an enemy tests only those rather than all of them.
     void IndexBoxes(const LevelWorld& world);
-    size_t Column(float x) const;
+    size_t Column(float x) const {
+        const float last = static_cast<float>(columnStart_.size() - 2);
+        return static_cast<size_t>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f, last));
+    }
     // The boxes that may matter to an enemy standing anywhere in [lo, hi],
     // in box order.
     const std::vector<int>& BoxesNear(float lo, float hi);
@@ -109,6 +114,7 @@ private:
     std::vector<int> columnStart_;         // column c holds gridBoxes_[start[c]..start[c+1])
     std::vector<int> gridBoxes_;
     std::vector<std::pair<float, float>> reach_;   // by box: where an enemy may stand for it to matter
+    std::vector<std::array<float, 3>> indexedSides_;   // by box: x, left, right when last indexed
     static constexpr size_t kNearWords = (kMaxCollisionBoxes + 1 + 63) / 64;
     std::vector<int> near_;
 };

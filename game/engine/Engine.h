@@ -19,6 +19,7 @@
 
 #include "engine/BillboardTrim.h"
 #include "engine/Image.h"
+#include "engine/Math3D.h"
 #include "engine/Renderer.h"
 #include "engine/TerrainCulling.h"
 
@@ -380,6 +381,8 @@ private:
     Engine& engine_;
     std::string name_;
     uint32_t geometry_ = 0;
+    float anglesOf_[3] = {0, 0, 0};   // the rot that angles_ belong to
+    CosSin angles_[3];
     int lookedUpTexture_ = 0;
     uint64_t lookedUpWhen_ = ~uint64_t{0};   // the engine's texturesChanged at the look-up
     const Engine::TextureEntry* lookedUp_ = nullptr;

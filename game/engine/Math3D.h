@@ -72,47 +72,25 @@ inline Mat4 RotationZ(float deg) {
     return m;
 }
 
-// Model matrix: scale, roll (z), pitch (x), yaw (y), then translate.
-inline Mat4 ModelMatrix(const float pos[3], const float rot[3], const float scale[3]) {
-    if (rot[0] == 0 && rot[1] == 0) {
-        // Billboards, particles and sprites only ever roll: the same numbers
-        // as the full product below without its four multiplications, which
-        // cost the most when hundreds of them are drawn in a frame.
-        float c = 1, s = 0;
-        if (rot[2] != 0) {
-            const float r = rot[2] * static_cast<float>(M_PI) / 180.0f;
-            c = std::cos(r);
-            s = std::sin(r);
-        }
-        Mat4 m{};
-        m[0] = c * scale[0];
-        m[1] = s * scale[0];
-        m[4] = -s * scale[1];
-        m[5] = c * scale[1];
-        m[10] = scale[2];
-        m[12] = pos[0];
-        m[13] = pos[1];
-        m[14] = pos[2];
-        m[15] = 1;
-        return m;
-    }
-    // The product translate * yaw * pitch * roll * scale written out: the
-    // same sums of the same products, in the same order, as multiplying the
-    // five matrices (the terms left out are products with zero), at a
-    // fraction of the work. An angle of zero needs no cosine and sine.
-    auto cosSin = [](float deg, float& c, float& s) {
-        c = 1;
-        s = 0;
-        if (deg != 0) {
-            const float r = deg * static_cast<float>(M_PI) / 180.0f;
-            c = std::cos(r);
-            s = std::sin(r);
-        }
-    };
-    float ca, sa, cb, sb, cg, sg;
-    cosSin(rot[0], ca, sa);
-    cosSin(rot[1], cb, sb);
-    cosSin(rot[2], cg, sg);
+// Cosine and sine of an angle in degrees, as the rotations above work them
+// out (an angle of zero needs neither).
+struct CosSin {
+    float c = 1, s = 0;
+};
+inline CosSin CosSinDeg(float deg) {
+    if (deg == 0) return {};
+    const float r = deg * static_cast<float>(M_PI) / 180.0f;
+    return {std::cos(r), std::sin(r)};
+}
+
+// Model matrix: scale, roll (z), pitch (x), yaw (y), then translate, from the
+// cosines and sines of pitch, yaw and roll. The product translate * yaw *
+// pitch * roll * scale written out: the same sums of the same products, in
+// the same order, as multiplying the five matrices (the terms left out are
+// products with zero), at a fraction of the work.
+inline Mat4 ModelMatrix(const float pos[3], const CosSin rot[3], const float scale[3]) {
+    const float ca = rot[0].c, sa = rot[0].s, cb = rot[1].c, sb = rot[1].s;
+    const float cg = rot[2].c, sg = rot[2].s;
     // translate * yaw * pitch, by columns (rows 0..2).
     const float p0[3] = {cb, 0, -sb};
     const float p1[3] = {sb * sa, ca, cb * sa};
@@ -128,6 +106,12 @@ inline Mat4 ModelMatrix(const float pos[3], const float rot[3], const float scal
     m[14] = pos[2];
     m[15] = 1;
     return m;
+}
+
+// The same from the angles in degrees.
+inline Mat4 ModelMatrix(const float pos[3], const float rot[3], const float scale[3]) {
+    const CosSin angles[3] = {CosSinDeg(rot[0]), CosSinDeg(rot[1]), CosSinDeg(rot[2])};
+    return ModelMatrix(pos, angles, scale);
 }
 
 // View matrix for a camera at eye looking along dir in the left-handed world;

@@ -53,6 +53,10 @@ struct CoverSpans {
 
 // Everything a backend needs to draw one batch of 3D triangles.
 struct DrawState3D {
+    DrawState3D() = default;
+    // With its model matrix, which is then not cleared first.
+    explicit DrawState3D(const std::array<float, 16>& m) : model(m) {}
+
     std::array<float, 16> model{};   // column-major model matrix
     std::array<float, 4> tint{1, 1, 1, 1};
     uint32_t texture0 = 0;           // backend texture handle, 0 = untextured

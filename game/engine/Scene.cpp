@@ -223,8 +223,14 @@ const Engine::TextureEntry* Mesh::TextureEntryOf() {
 void Mesh::Render() {
     ++renderCount;
     if (!geometry_) return;
-    DrawState3D state;
-    state.model = ModelMatrix(pos, rot, scale);
+    // The angles' cosines and sines are kept from the last draw: meshes
+    // shared by many objects mostly meet the same few angles.
+    for (int k = 0; k < 3; ++k)
+        if (rot[k] != anglesOf_[k]) {
+            angles_[k] = CosSinDeg(rot[k]);
+            anglesOf_[k] = rot[k];
+        }
+    DrawState3D state(ModelMatrix(pos, angles_, scale));
     state.tint = UnpackColour(colour);
     const Engine::TextureEntry* tex = TextureEntryOf();
     const bool known = tex != nullptr;

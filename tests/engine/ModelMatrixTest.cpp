@@ -1,6 +1,6 @@
-// The model matrix is worked out without multiplying whole matrices (with a
-// shortcut for meshes that only roll): it must give the same matrix as the
-// full product of translation, rotations and scale.
+// The model matrix is worked out without multiplying whole matrices: it must
+// give the same matrix as the full product of translation, rotations and
+// scale.
 #include "engine/Math3D.h"
 
 #include <gtest/gtest.h>

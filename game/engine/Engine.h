@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tv {
@@ -203,7 +204,7 @@ private:
 
     std::map<int, TextureEntry> textures;          // id -> texture
     uint64_t texturesChanged = 0;   // counts every change to textures (meshes keep a look-up)
-    std::map<std::string, int> textureIdsByName;   // lower-cased name -> id
+    std::unordered_map<std::string, int> textureIdsByName;   // lower-cased name -> id
     int nextTextureId = 1;
     std::map<int, MaterialEntry> materials;
     std::map<std::string, int> materialIdsByName;

@@ -17,10 +17,18 @@ inline std::string NameKey(std::string name) {
 }
 
 // Red, green, blue and alpha (0..1) of a packed colour.
+// byte / 255 for every byte: read from the table, as every mesh's draw
+// unpacks its colour.
+inline constexpr std::array<float, 256> kByteFractions = [] {
+    std::array<float, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) t[i] = static_cast<float>(i) / 255.0f;
+    return t;
+}();
+
 inline std::array<float, 4> UnpackColour(int32_t colour) {
     const auto c = static_cast<uint32_t>(colour);
-    return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
-            ((c >> 24) & 255) / 255.0f};
+    return {kByteFractions[(c >> 16) & 255], kByteFractions[(c >> 8) & 255], kByteFractions[c & 255],
+            kByteFractions[(c >> 24) & 255]};
 }
 
 // Decodes one UTF-8 code point starting at i; advances i past it.

@@ -446,15 +446,15 @@ private:
         alGenSources(1, &channel.source);
         if (alGetError() != AL_NO_ERROR) {
             // No source left: the finished channels give theirs back first.
-            // When none had finished, looking again at once would find the
-            // same (channels finish in real time) at a query per channel:
-            // the next full look waits a few milliseconds, however many
-            // plays a busy frame asks for meanwhile.
+            // That costs a query per channel, and channels finish in real
+            // time: with every source busy, looking again and again within
+            // one frame finds next to nothing. So the next full look waits a
+            // few milliseconds, however many plays a busy frame asks for
+            // meanwhile; those find no channel, as when none has finished.
             const auto now = std::chrono::steady_clock::now();
             if (now < nextFullReclaim_) return SQUALL_ERROR_NO_FREE_CHANNEL;
-            const size_t before = channels_.size();
             ReclaimFinished();
-            if (channels_.size() == before) nextFullReclaim_ = now + kReclaimPause;
+            nextFullReclaim_ = now + kReclaimPause;
             alGenSources(1, &channel.source);
             if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_NO_FREE_CHANNEL;
         }

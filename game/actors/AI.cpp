@@ -337,10 +337,9 @@ void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
     }
 
     // Steps (the wasp's wing beat) on the species' step frame, once per cycle.
-    const std::string frame = GetFrameName(anim, i);
-    if (frame == "0") e.StepArmed = true;
-    if (e.StepFrame != -1 && frame == std::to_string(e.StepFrame) && e.SpeedY == 0 &&
-        e.StepArmed) {
+    const int32_t frame = GetFrame(anim, i);
+    if (frame == 0) e.StepArmed = true;
+    if (e.StepFrame != -1 && frame == e.StepFrame && e.SpeedY == 0 && e.StepArmed) {
         if (e.OnScreen) {
             if (e.Flying) {
                 Play("fs_bird", 0.75f);
@@ -525,7 +524,18 @@ void Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
     }
 
     UpdateAnimation(run_.Animation, i, run_.FrameTime);
-    Mesh->SetTexture(run_.Globals->GetTex(e.Name + GetFrameName(run_.Animation, i)), -1);
+    // The picture's id is looked up by name only when the frame, the species
+    // or the engine's textures have changed.
+    const int32_t frame = GetFrame(run_.Animation, i);
+    SpritePicture& picture = pictures_[i];
+    if (picture.frame != frame || picture.texturesChanged != run_.Engine->TexturesChanged() ||
+        picture.name != e.Name) {
+        picture.texture = run_.Globals->GetTex(e.Name + std::to_string(frame));
+        picture.name = e.Name;
+        picture.frame = frame;
+        picture.texturesChanged = run_.Engine->TexturesChanged();
+    }
+    Mesh->SetTexture(picture.texture, -1);
 
     // On bare terrain the sprite leans with the ground.
     float tilt = 0;

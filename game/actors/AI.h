@@ -116,6 +116,14 @@ private:
     std::vector<std::pair<float, float>> reach_;   // by box: where an enemy may stand for it to matter
     std::vector<std::array<float, 3>> indexedSides_;   // by box: x, left, right when last indexed
     static constexpr size_t kNearWords = (kMaxCollisionBoxes + 1 + 63) / 64;
+    // By slot: the sprite picture last looked up, and what it was looked up for.
+    struct SpritePicture {
+        std::string name;
+        int32_t frame = -1;
+        uint64_t texturesChanged = ~uint64_t{0};
+        int texture = 0;
+    };
+    SpritePicture pictures_[kEnemySlots + 1];
     std::vector<int> near_;
 };
 

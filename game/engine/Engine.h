@@ -156,6 +156,9 @@ public:
     int MaterialCount() const { return static_cast<int>(materials.size()); }
     // Textures loaded and not deleted.
     int TextureCount() const { return static_cast<int>(textures.size()); }
+    // Changes whenever a texture is registered or deleted: a look-up kept
+    // from before is then stale.
+    uint64_t TexturesChanged() const { return texturesChanged; }
     // The renderer's handle of a texture id, 0 when there is none (tests match
     // recorded draws to pictures).
     uint32_t RendererTexture(int id) const { return TextureHandle(id); }
@@ -314,14 +317,31 @@ public:
 
     const std::string& name() const { return name_; }
 
-    void SetPosition(float x, float y, float z);
-    void GetPosition(float& x, float& y, float& z) const;
-    void SetRotation(float pitchX, float yawY, float rollZ);
+    // The setters every drawn object, sprite and particle calls are inline.
+    void SetPosition(float x, float y, float z) {
+        pos[0] = x;
+        pos[1] = y;
+        pos[2] = z;
+    }
+    void GetPosition(float& x, float& y, float& z) const {
+        x = pos[0];
+        y = pos[1];
+        z = pos[2];
+    }
+    void SetRotation(float pitchX, float yawY, float rollZ) {
+        rot[0] = pitchX;
+        rot[1] = yawY;
+        rot[2] = rollZ;
+    }
     // Adds angle degrees of roll (about the view axis).
-    void RotateRelative(bool, float angle);
-    void SetScale(float x, float y, float z);
-    void SetColor(int32_t colour, bool = false);
-    void SetTexture(int textureId, int layer = -1);
+    void RotateRelative(bool, float angle) { rot[2] += angle; }
+    void SetScale(float x, float y, float z) {
+        scale[0] = x;
+        scale[1] = y;
+        scale[2] = z;
+    }
+    void SetColor(int32_t c, bool = false) { colour = c; }
+    void SetTexture(int textureId, int = -1) { texture = textureId; }
     void SetMaterial(int materialId, bool = true);
     // 2 = ordinary alpha blending.
     void SetBlendingMode(int mode);

@@ -17,29 +17,6 @@ Mesh::~Mesh() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-void Mesh::SetPosition(float x, float y, float z) {
-    pos[0] = x;
-    pos[1] = y;
-    pos[2] = z;
-}
-void Mesh::GetPosition(float& x, float& y, float& z) const {
-    x = pos[0];
-    y = pos[1];
-    z = pos[2];
-}
-void Mesh::SetRotation(float pitchX, float yawY, float rollZ) {
-    rot[0] = pitchX;
-    rot[1] = yawY;
-    rot[2] = rollZ;
-}
-void Mesh::RotateRelative(bool, float angle) { rot[2] += angle; }
-void Mesh::SetScale(float x, float y, float z) {
-    scale[0] = x;
-    scale[1] = y;
-    scale[2] = z;
-}
-void Mesh::SetColor(int32_t c, bool) { colour = c; }
-void Mesh::SetTexture(int textureId, int) { texture = textureId; }
 void Mesh::SetMaterial(int materialId, bool) { material = materialId; }
 void Mesh::SetBlendingMode(int mode) {
     blendingMode = mode;

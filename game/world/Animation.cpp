@@ -79,9 +79,13 @@ void SetAnimSpeed(TAnimationUnit& unit, int owner, float speed) {
 }
 
 std::string GetFrameName(const TAnimationUnit& unit, int owner) {
-    if (!ValidOwner(owner)) return "0";
+    return std::to_string(GetFrame(unit, owner));
+}
+
+int32_t GetFrame(const TAnimationUnit& unit, int owner) {
+    if (!ValidOwner(owner)) return 0;
     const TAnimSequence& s = CurrentSequence(unit.Animations[owner]);
-    return std::to_string(s.Frames[ClampedPos(s)]);
+    return s.Frames[ClampedPos(s)];
 }
 
 uint8_t GetFramePos(const TAnimationUnit& unit, int owner) {

@@ -40,6 +40,7 @@ void SetAnimation(TAnimationUnit& unit, int owner, const std::string& name);
 void UpdateAnimation(TAnimationUnit& unit, int owner, float frameTimeMs);
 void SetAnimSpeed(TAnimationUnit& unit, int owner, float speed);
 std::string GetFrameName(const TAnimationUnit& unit, int owner);
+int32_t GetFrame(const TAnimationUnit& unit, int owner);   // the frame GetFrameName names
 uint8_t GetFramePos(const TAnimationUnit& unit, int owner);
 bool IsAnimFinished(const TAnimationUnit& unit, int owner);
 std::string GetAnimName(const TAnimationUnit& unit, int owner);

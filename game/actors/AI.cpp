@@ -382,7 +382,7 @@ void Tai::IndexBoxes(const LevelWorld& world) {
     // kPlatformWindow, and the enemy within its sides (widened by the larger
     // margin). A box with no such range (a side that is not a number) never
     // matters.
-    reach_.assign(static_cast<size_t>(std::max(count, 0)) + 1, {1, 0});
+    reach_.assign(n, {1, 0});
     constexpr float kMargin = std::max(kSideMargin, kPlatformMargin) + kSlack;
     float lo = INFINITY, hi = -INFINITY;
     for (int k = 1; k <= count; ++k) {

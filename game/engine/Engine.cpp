@@ -37,7 +37,6 @@ Engine::~Engine() {
     for (auto& [id, tex] : textures)
         if (tex.handle) renderer_->DestroyTexture(tex.handle);
     textures.clear();
-    ++texturesChanged;
     if (renderer_) renderer_->Close();
 }
 

@@ -16,7 +16,6 @@ inline std::string NameKey(std::string name) {
     return name;
 }
 
-// Red, green, blue and alpha (0..1) of a packed colour.
 // byte / 255 for every byte: read from the table, as every mesh's draw
 // unpacks its colour.
 inline constexpr std::array<float, 256> kByteFractions = [] {
@@ -25,6 +24,7 @@ inline constexpr std::array<float, 256> kByteFractions = [] {
     return t;
 }();
 
+// Red, green, blue and alpha (0..1) of a packed colour.
 inline std::array<float, 4> UnpackColour(int32_t colour) {
     const auto c = static_cast<uint32_t>(colour);
     return {kByteFractions[(c >> 16) & 255], kByteFractions[(c >> 8) & 255], kByteFractions[c & 255],

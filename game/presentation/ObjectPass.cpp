@@ -67,11 +67,18 @@ void SwayInWind(RunContext& run, TLevelObject& o) {
     }
 }
 
-// A layer may lie between objects at depths z and zp (the one before): the
-// pass's own tests below are narrower.
+// The layers slotted in between an object at depth z and the one before it
+// (zp), far to near: each where the two depths enclose the layer's.
+bool FrontBandBetween(double z, double zp) { return z >= 25.05 && zp <= 25.15; }
+bool MiddleBandBetween(double z, double zp) { return z >= 24.85 && zp <= 24.95; }
+bool CloudsBetween(double z, double zp) { return z > 29.9 && zp < 30.1; }
+bool HeroBetween(double z, double zp, const ObjectWindow::View& view) {
+    return z > view.heroNear && zp < view.heroFar;
+}
+// Any of them: the pairs the object index must not leave out.
 bool LayerBetween(double z, double zp, const ObjectWindow::View& view) {
-    return (z >= 25.05 && zp <= 25.15) || (z >= 24.85 && zp <= 24.95) || (z > 29.9 && zp < 30.1) ||
-           (z > view.heroNear && zp < view.heroFar);
+    return FrontBandBetween(z, zp) || MiddleBandBetween(z, zp) || CloudsBetween(z, zp) ||
+           HeroBetween(z, zp, view);
 }
 
 }  // namespace
@@ -108,20 +115,14 @@ void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
     for (const int32_t i : w.ObjectCulling.Look(view, LayerBetween)) {
         const double z = places[i].Z, zp = places[i - 1].Z;
 
-        // Layers, tested before the object whether or not it is visible. The
-        // objects are sorted by depth, so only the few pairs around the layer
-        // depths (24.65..30.1) get past the first test.
-        if (zp < 30.1 && z > 24.69) {
-            if (w.Particles) {
-                if (z >= 25.05 && zp <= 25.15) w.Particles->DrawParticleLayer(25.05f, 25.15f);
-                if (z >= 24.85 && zp <= 24.95) w.Particles->DrawParticleLayer(24.85f, 24.95f);
-            }
-            if (!cloudsDrawn && z > 29.9 && zp < 30.1) {
-                if (w.CloudsMesh) w.CloudsMesh->Render();
-                cloudsDrawn = true;
-            }
+        // Layers, tested before the object whether or not it is visible.
+        if (w.Particles && FrontBandBetween(z, zp)) w.Particles->DrawParticleLayer(25.05f, 25.15f);
+        if (w.Particles && MiddleBandBetween(z, zp)) w.Particles->DrawParticleLayer(24.85f, 24.95f);
+        if (!cloudsDrawn && CloudsBetween(z, zp)) {
+            if (w.CloudsMesh) w.CloudsMesh->Render();
+            cloudsDrawn = true;
         }
-        if (!heroDrawn && z > heroNear && zp < heroFar) {
+        if (!heroDrawn && HeroBetween(z, zp, view)) {
             if (w.Goodies) w.Goodies->DrawGoodies(w);
             if (w.Enemies) w.Enemies->DrawEnemies(w, progress);
             if (w.PlayerMesh) w.PlayerMesh->Render();

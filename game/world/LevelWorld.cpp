@@ -3,8 +3,6 @@
 #include "levels/LevelScene.h"
 #include "shell/RunContext.h"
 
-#include <algorithm>
-
 namespace grumlet {
 
 LevelWorld::LevelWorld(RunContext& run) : run_(run) {
@@ -15,7 +13,7 @@ LevelWorld::LevelWorld(RunContext& run) : run_(run) {
 LevelWorld::~LevelWorld() { ReleaseLevel(*this, run_); }
 
 void LevelWorld::IndexObjectPlaces() {
-    ObjectCulling.Index(LevelObjects.data(), std::clamp(ObjectCount, 0, kMaxLevelObjects));
+    ObjectCulling.Index(LevelObjects.data(), ObjectCount);   // the count is clamped there
 }
 
 }  // namespace grumlet

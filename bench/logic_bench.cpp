@@ -20,8 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,42 @@ bool StartStressLevel(grumlet::TMainForm& game, benchmark::State& state) {
     return true;
 }
 
+// One timed stress frame: the balls topped up, then the game's frame. Out of
+// line, so that an instruction counter can be pointed at it (see the fixed
+// count of frames below).
+[[gnu::noinline]] void StressFrame(grumlet::TMainForm& game, bool& done) {
+    TopUpBalls(game);
+    game.AppIdle(done);
+}
+
+// A check number of where the hero, the enemies, the balls and the particles
+// are, and of the next random number: two builds that run the same frames
+// alike give the same number.
+double WorldCheck(grumlet::TMainForm& game) {
+    uint32_t h = 2166136261u;
+    auto mix = [&h](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 255u)) * 16777619u;
+    };
+    const grumlet::LevelWorld& w = *game.World;
+    mix(w.Hero.PlayerX);
+    mix(w.Hero.PlayerY);
+    for (const grumlet::TEnemy& e : w.Enemies->Slots) {
+        mix(e.X);
+        mix(e.Y);
+        mix(static_cast<float>(e.Direction));
+    }
+    for (const grumlet::TBullet& b : w.Bullets->Slots) mix(b.Active ? b.Distance : -1.0f);
+    for (const grumlet::TParticle& p : w.Particles->Slots) {
+        mix(p.Active ? p.X : -1.0f);
+        mix(p.Active ? p.Y : -1.0f);
+    }
+    std::mt19937 next = game.Run.Rng.engine;
+    mix(static_cast<float>(next() >> 8));
+    return static_cast<double>(h);
+}
+
 void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
     grumlet::TMainForm game(Options(StressFolder(), tv::BackendKind::Headless));
     if (!StartStressLevel(game, state)) return;
@@ -157,8 +195,7 @@ void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
         state.PauseTiming();
         FillParticles(*game.World);
         state.ResumeTiming();
-        TopUpBalls(game);
-        game.AppIdle(done);
+        StressFrame(game, done);
         if (game.Run.GameState != grumlet::State::Playing) game.Run.GameState = grumlet::State::Playing;
     }
     int goodies = 0;
@@ -172,8 +209,18 @@ void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(game.World->Enemies->ActiveCount());
     state.counters["balls"] = static_cast<double>(game.World->Bullets->ActiveCount());
     state.counters["target_ms"] = 16.7 * 0.02;
+    state.counters["world_check"] = WorldCheck(game);
 }
 BENCHMARK(BM_PlayFrameLogic_StressLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The same frames in every run (the clock is fixed): a figure that does not
+// move with the machine's load, as the instructions of the timed frames:
+// run it under valgrind --tool=callgrind --toggle-collect='*StressFrame*'
+// with --benchmark_filter=StressLevel_600Frames, and divide the "Collected"
+// count by 600.
+BENCHMARK(BM_PlayFrameLogic_StressLevel)
+    ->Name("BM_PlayFrameLogic_StressLevel_600Frames")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 // The share of the frame above that goes to goodies and particles: the
 // pick-up test, the particle update and their drawing, measured under the

@@ -252,7 +252,6 @@ void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
     TEnemy& e = Slots[i];
     TAnimationUnit& anim = run_.Animation;
     const float frameTime = run_.FrameTime;
-    const int32_t white = tv::Globals::RGBA(1, 1, 1, 1);
     SetAnimSpeed(anim, i, 1.0f);
 
     if (e.Hit) {
@@ -266,7 +265,9 @@ void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
             e.HitFlash = kHitFlash;
             Play("ai_hit", 1.0f);
             progress.ProfileData.Score += 10;
-            if (world.Particles) world.Particles->Emit("p10", 1, e.X, e.Y, 2.0f, 2.0f, white, 1.0f);
+            if (world.Particles)
+                world.Particles->Emit("p10", 1, e.X, e.Y, 2.0f, 2.0f, tv::Globals::RGBA(1, 1, 1, 1),
+                                      1.0f);
         }
     }
     e.HitFlash = std::max(0.0f, e.HitFlash - 0.001f * frameTime);
@@ -427,9 +428,20 @@ const std::vector<int>& Tai::BoxesNear(float lo, float hi) {
     // Boxes are tested in their level order, as a wall met first moves the
     // enemy back before the later boxes are tested: the boxes that reach the
     // range are marked in a set over box numbers, which then reads out in
-    // order. (Merging the columns cost more than the tests themselves.)
+    // order. (Merging the columns cost more than the tests themselves.) A
+    // range within one column, as nearly every one is, needs no set: each
+    // column holds its boxes in level order already.
+    const size_t first = Column(lo), last = Column(hi);
+    if (first == last) {
+        for (int at = columnStart_[first], end = columnStart_[first + 1]; at < end; ++at) {
+            const int k = gridBoxes_[static_cast<size_t>(at)];
+            const auto [from, to] = reach_[static_cast<size_t>(k)];
+            if (from <= hi && lo <= to) near_.push_back(k);
+        }
+        return near_;
+    }
     std::array<uint64_t, kNearWords> marked{};
-    for (int at = columnStart_[Column(lo)], end = columnStart_[Column(hi) + 1]; at < end; ++at) {
+    for (int at = columnStart_[first], end = columnStart_[last + 1]; at < end; ++at) {
         const auto k = static_cast<unsigned>(gridBoxes_[static_cast<size_t>(at)]);
         const auto [from, to] = reach_[k];
         marked[k / 64] |= static_cast<uint64_t>(from <= hi && lo <= to) << (k % 64);

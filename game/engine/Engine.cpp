@@ -259,19 +259,6 @@ int Globals::GetMat(const std::string& name) const {
     return it == engine_.materialIdsByName.end() ? 0 : it->second;
 }
 
-int32_t Globals::RGBA(float r, float g, float b, float a) {
-    auto byte = [](float v) {
-        v = std::clamp(v, 0.0f, 1.0f);
-        // Rounds half away from zero like lround, without its call: v * 255
-        // is a float, so adding the half in double is exact. (A value that
-        // is not a number stays one through the clamp: it keeps lround.)
-        const float scaled = v * 255.0f;
-        if (!(scaled >= 0)) return static_cast<uint32_t>(std::lround(scaled));
-        return static_cast<uint32_t>(static_cast<double>(scaled) + 0.5);
-    };
-    return static_cast<int32_t>(byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b));
-}
-
 int32_t Globals::RGBA255(int r, int g, int b, int a) {
     auto byte = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
     return static_cast<int32_t>(byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b));

@@ -23,6 +23,8 @@
 #include "engine/Renderer.h"
 #include "engine/TerrainCulling.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -249,7 +251,20 @@ public:
     explicit Globals(Engine& engine) : engine_(engine) {}
     int GetTex(const std::string& name) const;   // 0 when not registered
     int GetMat(const std::string& name) const;   // 0 when not registered
-    static int32_t RGBA(float r, float g, float b, float a);
+    // Packs a colour of 0..1 channels, each rounded to the nearest byte.
+    // Inline: the object and particle passes pack a colour per drawn mesh.
+    static int32_t RGBA(float r, float g, float b, float a) {
+        auto byte = [](float v) {
+            v = std::clamp(v, 0.0f, 1.0f);
+            // Rounds half away from zero like lround, without its call: v * 255
+            // is a float, so adding the half in double is exact. (A value that
+            // is not a number stays one through the clamp: it keeps lround.)
+            const float scaled = v * 255.0f;
+            if (!(scaled >= 0)) return static_cast<uint32_t>(std::lround(scaled));
+            return static_cast<uint32_t>(static_cast<double>(scaled) + 0.5);
+        };
+        return static_cast<int32_t>(byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b));
+    }
     static int32_t RGBA255(int r, int g, int b, int a);
     static float Distance2D(float x1, float y1, float x2, float y2);
     static float CosDeg(float degrees);

@@ -145,7 +145,7 @@ void TParticleSystem::KillParticle(int slot) {
     firstMaybeFree_ = std::min(firstMaybeFree_, slot);
 }
 
-void TParticleSystem::Emit(const std::string& name, int count, float x, float y, float size,
+void TParticleSystem::Emit(std::string_view name, int count, float x, float y, float size,
                            float lifetime, int32_t colour, float alpha) {
     TRandom& rng = run_.Rng;
     auto R = [&rng]() { return rng.Random(); };

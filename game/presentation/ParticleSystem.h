@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tv {
 class Mesh;
@@ -54,7 +55,7 @@ public:
     // Spawns the named effect at (x, y); what size and lifetime mean depends
     // on the effect. Random numbers come from the run's generator. An unknown
     // name spawns nothing.
-    void Emit(const std::string& name, int count, float x, float y, float size, float lifetime,
+    void Emit(std::string_view name, int count, float x, float y, float size, float lifetime,
               int32_t colour, float alpha);
     // Fills the lowest free slot; false when the pool is full or the particle
     // would have no life at all (lifetime not above 0). A depth of 0 means the

@@ -36,7 +36,7 @@ void FillSequence(TAnimState& state, const std::string& name, std::initializer_l
 
 }  // namespace
 
-int AnimIndex(const std::string& name) {
+int AnimIndex(std::string_view name) {
     static const char* const kNames[] = {"stand",     "walk",   "jump",   "bef_jump",
                                          "high_jump", "jump_down", "attack", "stunned"};
     for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
@@ -44,7 +44,7 @@ int AnimIndex(const std::string& name) {
     return 0;
 }
 
-void SetAnimation(TAnimationUnit& unit, int owner, const std::string& name) {
+void SetAnimation(TAnimationUnit& unit, int owner, std::string_view name) {
     if (!ValidOwner(owner)) return;
     TAnimState& state = unit.Animations[owner];
     if (name == state.Current) return;   // the running sequence keeps running

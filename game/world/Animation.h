@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace grumlet {
 
@@ -35,8 +36,8 @@ struct TAnimationUnit {
 
 namespace grumlet {
 
-int AnimIndex(const std::string& name);
-void SetAnimation(TAnimationUnit& unit, int owner, const std::string& name);
+int AnimIndex(std::string_view name);
+void SetAnimation(TAnimationUnit& unit, int owner, std::string_view name);
 void UpdateAnimation(TAnimationUnit& unit, int owner, float frameTimeMs);
 void SetAnimSpeed(TAnimationUnit& unit, int owner, float speed);
 std::string GetFrameName(const TAnimationUnit& unit, int owner);

@@ -523,8 +523,13 @@ void Tai::KillEnemy(LevelWorld& world, TProgress& progress, int i) {
 
 void Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
     TEnemy& e = Slots[i];
-    const float wave =
-        static_cast<float>(std::sin(static_cast<double>(run_.Engine->TickCount()) * 0.005));
+    // The bob is the same for every enemy of a frame: worked out once per tick.
+    const int64_t tick = run_.Engine->TickCount();
+    if (tick != waveTick_) {
+        wave_ = static_cast<float>(std::sin(static_cast<double>(tick) * 0.005));
+        waveTick_ = tick;
+    }
+    const float wave = wave_;
 
     // A hit glows for a moment.
     if (e.HitFlash > 0) {

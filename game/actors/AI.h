@@ -110,6 +110,9 @@ private:
     void Play(const std::string& sound, float factor);
 
     RunContext& run_;
+    // The sprites' bob and the tick it was worked out for (none yet).
+    float wave_ = 0;
+    int64_t waveTick_ = INT64_MIN;
     float gridLeft_ = 0, gridWidth_ = 1;   // x of the first column, width of a column
     std::vector<int> columnStart_;         // column c holds gridBoxes_[start[c]..start[c+1])
     std::vector<int> gridBoxes_;

@@ -91,21 +91,19 @@ inline CosSin CosSinDeg(float deg) {
 inline Mat4 ModelMatrix(const float pos[3], const CosSin rot[3], const float scale[3]) {
     const float ca = rot[0].c, sa = rot[0].s, cb = rot[1].c, sb = rot[1].s;
     const float cg = rot[2].c, sg = rot[2].s;
-    // translate * yaw * pitch, by columns (rows 0..2).
-    const float p0[3] = {cb, 0, -sb};
-    const float p1[3] = {sb * sa, ca, cb * sa};
-    const float p2[3] = {sb * ca, -sa, cb * ca};
-    Mat4 m{};
-    for (int row = 0; row < 3; ++row) {
-        m[row] = (p0[row] * cg + p1[row] * sg) * scale[0];
-        m[4 + row] = (p0[row] * -sg + p1[row] * cg) * scale[1];
-        m[8 + row] = p2[row] * scale[2];
-    }
-    m[12] = pos[0];
-    m[13] = pos[1];
-    m[14] = pos[2];
-    m[15] = 1;
-    return m;
+    // translate * yaw * pitch, by columns: (cb, 0, -sb), (sbsa, ca, cbsa),
+    // (sbca, -sa, cbca); then roll and scale. Written element by element, as
+    // a loop over rows kept the compiler from doing so.
+    const float sbsa = sb * sa, cbsa = cb * sa;
+    const float s0 = scale[0], s1 = scale[1], s2 = scale[2];
+    return {(cb * cg + sbsa * sg) * s0,   (0.0f * cg + ca * sg) * s0,
+            (-sb * cg + cbsa * sg) * s0,  0,
+            (cb * -sg + sbsa * cg) * s1,  (0.0f * -sg + ca * cg) * s1,
+            (-sb * -sg + cbsa * cg) * s1, 0,
+            sb * ca * s2,                 -sa * s2,
+            cb * ca * s2,                 0,
+            pos[0],                       pos[1],
+            pos[2],                       1};
 }
 
 // The same from the angles in degrees.

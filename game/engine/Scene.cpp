@@ -248,11 +248,14 @@ void Mesh::Render() {
     if (state.depthWrite && isBillboard_) {
         // The nearest depth this frame holds so far (terrain farther than it
         // may not cover what is drawn behind it).
-        for (const float x : {quad_[0], quad_[2]})
-            for (const float y : {quad_[1], quad_[3]}) {
-                const float z = state.model[2] * x + state.model[6] * y + state.model[14];
-                engine_.depthFloor = std::min(engine_.depthFloor, z);
-            }
+        // The corners' depths, each the same sum as transforming the corner.
+        const float zx0 = state.model[2] * quad_[0], zx2 = state.model[2] * quad_[2];
+        const float zy1 = state.model[6] * quad_[1], zy3 = state.model[6] * quad_[3];
+        const float z = state.model[14];
+        float floor = std::min(engine_.depthFloor, zx0 + zy1 + z);
+        floor = std::min(floor, zx0 + zy3 + z);
+        floor = std::min(floor, zx2 + zy1 + z);
+        engine_.depthFloor = std::min(floor, zx2 + zy3 + z);
     } else if (state.depthWrite && !isBackground) {
         engine_.depthFloor = -1e30f;   // a shape of unknown extent: nothing is sure
     }

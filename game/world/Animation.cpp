@@ -37,8 +37,8 @@ void FillSequence(TAnimState& state, const std::string& name, std::initializer_l
 }  // namespace
 
 int AnimIndex(std::string_view name) {
-    static const char* const kNames[] = {"stand",     "walk",   "jump",   "bef_jump",
-                                         "high_jump", "jump_down", "attack", "stunned"};
+    static constexpr std::string_view kNames[] = {"stand",     "walk",      "jump",   "bef_jump",
+                                                  "high_jump", "jump_down", "attack", "stunned"};
     for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
         if (name == kNames[i]) return i;
     return 0;

@@ -23,7 +23,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -182,7 +181,7 @@ double WorldCheck(grumlet::TMainForm& game) {
         mix(p.Active ? p.X : -1.0f);
         mix(p.Active ? p.Y : -1.0f);
     }
-    std::mt19937 next = game.Run.Rng.engine;
+    grumlet::MersenneTwister next = game.Run.Rng.engine;
     mix(static_cast<float>(next() >> 8));
     return static_cast<double>(h);
 }

@@ -21,6 +21,19 @@ struct FixedWords {
     uint32_t operator()() { return next; }
 };
 
+TEST(Random, TheGeneratorGivesTheLibrarysWords) {
+    // Past several twists of the state, from the default seed and from seeds
+    // given later (the game seeds again at every level and goodie).
+    MersenneTwister ours;
+    std::mt19937 theirs;
+    for (const uint32_t seed : {0u, 1u, 5489u, 0x9E3779B9u, 0xffffffffu}) {
+        for (int k = 0; k < 5000; ++k) ASSERT_EQ(ours(), theirs()) << "word " << k;
+        ours.Seed(seed);
+        theirs.seed(seed);
+    }
+    for (int k = 0; k < 5000; ++k) ASSERT_EQ(ours(), theirs()) << "word " << k;
+}
+
 TEST(Random, WholeNumbersAreTheLibrarysDraws) {
     // Small and odd ranges, powers of two, and ranges near 2^31 where most
     // low words are drawn again.

@@ -83,6 +83,20 @@ inline CosSin CosSinDeg(float deg) {
     return {std::cos(r), std::sin(r)};
 }
 
+// std::fmod(deg, 360.0), bit for bit, without its call (every spinning
+// particle turns its angle into 0..360 in every frame). The whole turns are
+// exact products and the remainder an exact difference. Were the quotient to
+// round up to the next whole turn, the remainder is put back by a turn (also
+// exact, as the true remainder is a double).
+inline double WrapDegrees(double deg) {
+    if (!(std::fabs(deg) < 0x1p52) || deg == 0) return std::fmod(deg, 360.0);
+    const double turns = std::trunc(deg / 360.0);
+    double rest = deg - turns * 360.0;
+    if (deg > 0 && rest < 0) rest += 360.0;
+    if (deg < 0 && rest > 0) rest -= 360.0;
+    return rest == 0 ? std::copysign(0.0, deg) : rest;   // a whole turn keeps the sign
+}
+
 // Model matrix: scale, roll (z), pitch (x), yaw (y), then translate, from the
 // cosines and sines of pitch, yaw and roll. The product translate * yaw *
 // pitch * roll * scale written out: the same sums of the same products, in

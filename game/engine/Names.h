@@ -1,18 +1,18 @@
 // Small helpers shared by the facade's units.
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <string>
 
 namespace tv {
 
-// Registry key of a texture or material name: letter case is ignored.
+// Registry key of a texture or material name: the case of the letters A to Z
+// is ignored (whatever the locale: the names are ASCII file and picture names,
+// and the HUD looks several up in every frame).
 inline std::string NameKey(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return name;
 }
 

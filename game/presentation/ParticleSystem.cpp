@@ -330,7 +330,7 @@ void TParticleSystem::DrawParticleLayer(float zMin, float zMax) {
             m->SetBlending(false, 2, 2, 1, true);
         m->SetPosition(p.X, p.Y, p.Z);
         m->SetScale(p.Size, p.Size, 1);
-        m->SetRotation(0, 0, p.Spin != 0 ? static_cast<float>(std::fmod(tick * 0.1 * p.Spin, 360.0)) : 0.0f);
+        m->SetRotation(0, 0, p.Spin != 0 ? static_cast<float>(tv::WrapDegrees(tick * 0.1 * p.Spin)) : 0.0f);
         m->SetColor(tv::Globals::RGBA(p.ColourR, p.ColourG, p.ColourB, p.ColourA), false);
         m->Render();
         p.Drawn = 1;

@@ -1,11 +1,17 @@
 // The model matrix is worked out without multiplying whole matrices: it must
 // give the same matrix as the full product of translation, rotations and
-// scale.
+// scale. Angles are wrapped into a turn without calling fmod.
 #include "engine/Math3D.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +46,48 @@ TEST(ModelMatrix, MatchesTheFullProduct) {
         const tv::Mat4 want = FullProduct(r.pos, r.rot, r.scale);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "element " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The spin of a particle turned into 0..360 must be fmod's to the bit, or the
+// pictures of busy scenes would change.
+TEST(WrapDegrees, IsFmodBitForBit) {
+    auto same = [](double deg) {
+        const double want = std::fmod(deg, 360.0), got = tv::WrapDegrees(deg);
+        if (std::isnan(want)) return std::isnan(got);
+        return std::bit_cast<uint64_t>(want) == std::bit_cast<uint64_t>(got);
+    };
+    std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 359.99999999999994, 360.0, -360.0,
+                                  720.0, -720.0, 0x1p52, -0x1p52, 1e300, -1e300,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    // Just either side of whole turns, where the quotient rounds to the next
+    // turn, and the game's own angles: ticks in milliseconds times 0.1 times
+    // a spin of up to 10.
+    for (double turns = 1; turns < 1e12; turns *= 3.7) {
+        const double at = std::round(turns) * 360.0;
+        double below = at, above = at;
+        for (int k = 0; k < 4; ++k) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e308);
+            values.insert(values.end(), {below, above, -below, -above});
+        }
+    }
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<float> spin(-10, 10);
+    for (int k = 0; k < 200000; ++k) {
+        const double tick = static_cast<double>(g() % 100000000);
+        values.push_back(tick * 0.1 * spin(g));
+        values.push_back(std::ldexp(static_cast<double>(g() >> 11), static_cast<int>(g() % 80) - 60) *
+                         (k % 2 != 0 ? -1 : 1));
+    }
+    int wrong = 0;
+    for (const double v : values)
+        if (!same(v) && ++wrong <= 5) ADD_FAILURE() << "at " << v;
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -210,7 +210,15 @@ void BM_PlayFrameLogic_StressLevel(benchmark::State& state) {
     state.counters["target_ms"] = 16.7 * 0.02;
     state.counters["world_check"] = WorldCheck(game);
 }
-BENCHMARK(BM_PlayFrameLogic_StressLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// On a shared machine other work only ever adds time: with
+// --benchmark_repetitions the least of the runs is given too, the nearest to
+// what the frame itself costs.
+BENCHMARK(BM_PlayFrameLogic_StressLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
 // The same frames in every run (the clock is fixed): a figure that does not
 // move with the machine's load, as the instructions of the timed frames:
 // run it under valgrind --tool=callgrind --toggle-collect='*StressFrame*'

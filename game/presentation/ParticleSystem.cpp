@@ -330,7 +330,8 @@ void TParticleSystem::DrawParticleLayer(float zMin, float zMax) {
             m->SetBlending(false, 2, 2, 1, true);
         m->SetPosition(p.X, p.Y, p.Z);
         m->SetScale(p.Size, p.Size, 1);
-        m->SetRotation(0, 0, p.Spin != 0 ? static_cast<float>(tv::WrapDegrees(tick * 0.1 * p.Spin)) : 0.0f);
+        const double turned = p.Spin != 0 ? tv::WrapDegrees(tick * 0.1 * p.Spin) : 0.0;
+        m->SetRotation(0, 0, static_cast<float>(turned));
         m->SetColor(tv::Globals::RGBA(p.ColourR, p.ColourG, p.ColourB, p.ColourA), false);
         m->Render();
         p.Drawn = 1;

@@ -40,7 +40,8 @@ private:
 
     [[gnu::noinline]] void Twist() {   // once in 624 draws: kept out of the callers
         uint32_t k = 0;
-        for (; k < kWords - kShift; ++k) state_[k] = Mix(state_[k], state_[k + 1], state_[k + kShift]);
+        for (; k < kWords - kShift; ++k)
+            state_[k] = Mix(state_[k], state_[k + 1], state_[k + kShift]);
         for (; k < kWords - 1; ++k)
             state_[k] = Mix(state_[k], state_[k + 1], state_[k + kShift - kWords]);
         state_[kWords - 1] = Mix(state_[kWords - 1], state_[0], state_[kShift - 1]);

@@ -81,8 +81,8 @@ TEST(WrapDegrees, IsFmodBitForBit) {
     for (int k = 0; k < 200000; ++k) {
         const double tick = static_cast<double>(g() % 100000000);
         values.push_back(tick * 0.1 * spin(g));
-        values.push_back(std::ldexp(static_cast<double>(g() >> 11), static_cast<int>(g() % 80) - 60) *
-                         (k % 2 != 0 ? -1 : 1));
+        const double mantissa = static_cast<double>(g() >> 11) * (k % 2 != 0 ? -1 : 1);
+        values.push_back(std::ldexp(mantissa, static_cast<int>(g() % 80) - 60));
     }
     int wrong = 0;
     for (const double v : values)

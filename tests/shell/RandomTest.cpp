@@ -66,7 +66,8 @@ TEST(Random, RealNumbersAreTheLibrarysDrawsBitForBit) {
         ours.Seed(seed);
         std::mt19937 theirs(seed);
         for (int k = 0; k < 200000; ++k) {
-            const float want = std::uniform_real_distribution<float>(0.0f, 1.0f)(theirs) * 0.99999994f;
+            const float want =
+                std::uniform_real_distribution<float>(0.0f, 1.0f)(theirs) * 0.99999994f;
             const float got = ours.Random();
             ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want))
                 << "seed " << seed << ", draw " << k;

@@ -120,12 +120,6 @@ inline Mat4 ModelMatrix(const float pos[3], const CosSin rot[3], const float sca
             pos[2],                       1};
 }
 
-// The same from the angles in degrees.
-inline Mat4 ModelMatrix(const float pos[3], const float rot[3], const float scale[3]) {
-    const CosSin angles[3] = {CosSinDeg(rot[0]), CosSinDeg(rot[1]), CosSinDeg(rot[2])};
-    return ModelMatrix(pos, angles, scale);
-}
-
 // View matrix for a camera at eye looking along dir in the left-handed world;
 // the result maps to OpenGL eye space (looking down -z), flipping z.
 inline Mat4 LookAlong(const float eye[3], const float dir[3]) {

@@ -99,7 +99,7 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
     if (hero.ShootRequest) {
         SetAnimation(anim, 0, "attack");
         hero.PlayerSpeedX = 0;
-        if (GetFrameName(anim, 0) == "34" && timerDone("shoot")) {
+        if (GetFrame(anim, 0) == 34 && timerDone("shoot")) {
             if (w.Bullets)
                 w.Bullets->FireBullet(tv::Globals::RGBA(1, 1, 1, 1), hero.PlayerX,
                                       hero.PlayerY - 0.3f,

@@ -42,7 +42,9 @@ TEST(ModelMatrix, MatchesTheFullProduct) {
     for (const Row& r : rows) {
         SCOPED_TRACE("roll " + std::to_string(r.rot[2]) + ", pitch " + std::to_string(r.rot[0]) +
                      ", yaw " + std::to_string(r.rot[1]));
-        const tv::Mat4 got = tv::ModelMatrix(r.pos, r.rot, r.scale);
+        const tv::CosSin angles[3] = {tv::CosSinDeg(r.rot[0]), tv::CosSinDeg(r.rot[1]),
+                                      tv::CosSinDeg(r.rot[2])};
+        const tv::Mat4 got = tv::ModelMatrix(r.pos, angles, r.scale);
         const tv::Mat4 want = FullProduct(r.pos, r.rot, r.scale);
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "element " << i;
     }

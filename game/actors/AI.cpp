@@ -216,7 +216,6 @@ void Tai::DrawEnemies(LevelWorld& world, TProgress& progress) {
         if (e.Active) {
             EnemyThink(world, progress, i);
             PlaceEnemySprite(world, i);
-            Mesh->SetScale(e.Size, e.Size, e.Size);
             Mesh->Render();
         }
         if (e.Dying) {
@@ -227,7 +226,6 @@ void Tai::DrawEnemies(LevelWorld& world, TProgress& progress) {
             // The last second of the fade goes to transparent.
             const float r = GetTimer(run_.Status, i, "kill").Remaining;
             Mesh->SetColor(tv::Globals::RGBA(1, 1, 1, r < 1 ? r : 1), false);
-            Mesh->SetScale(e.Size, e.Size, e.Size);
             Mesh->Render();
             if (r == 0) e.Dying = false;   // the slot is free again
         }
@@ -541,6 +539,20 @@ void Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
     }
 
     UpdateAnimation(run_.Animation, i, run_.FrameTime);
+    const bool onTerrain = e.Y <= e.TerrainY;
+    Mesh->SetScale(e.Size, e.Size, e.Size);
+    Mesh->SetPosition(e.X, e.Y + 0.01f * wave, e.Z - 0.01f);
+
+    // A killed wasp drops ever faster to the ground.
+    if (e.Dying && e.Flying) {
+        const float elapsed = GetTimer(run_.Status, i, "kill").Elapsed;
+        const float ground = TerrainHeight(world, e.X, e.Z) + e.FootOffset;
+        e.Y = std::max(ground, e.Y - elapsed * 0.005f * run_.FrameTime);
+        Mesh->SetPosition(e.X, e.Y, e.Z - 0.01f);
+    }
+
+    // The picture and the lean only matter where the sprite can show.
+    if (Mesh->OutsideView()) return;
     // The picture's id is looked up by name only when the frame, the species
     // or the engine's textures have changed.
     const int32_t frame = GetFrame(run_.Animation, i);
@@ -556,20 +568,11 @@ void Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
 
     // On bare terrain the sprite leans with the ground.
     float tilt = 0;
-    if (e.Y <= e.TerrainY && world.Landscape) {
+    if (onTerrain && world.Landscape) {
         tilt = e.Direction == 0 ? world.Landscape->GetSlopeAngle(e.X - 1.5f, e.Z, e.X + 1.5f, e.Z)
                                 : world.Landscape->GetSlopeAngle(e.X + 1.5f, e.Z, e.X - 1.5f, e.Z);
     }
-    Mesh->SetPosition(e.X, e.Y + 0.01f * wave, e.Z - 0.01f);
     Mesh->SetRotation(0, static_cast<float>(e.Direction) * 180, tilt);
-
-    // A killed wasp drops ever faster to the ground.
-    if (e.Dying && e.Flying) {
-        const float elapsed = GetTimer(run_.Status, i, "kill").Elapsed;
-        const float ground = TerrainHeight(world, e.X, e.Z) + e.FootOffset;
-        e.Y = std::max(ground, e.Y - elapsed * 0.005f * run_.FrameTime);
-        Mesh->SetPosition(e.X, e.Y, e.Z - 0.01f);
-    }
 }
 
 }  // namespace grumlet

@@ -221,6 +221,9 @@ private:
     InputSnapshot previousInput_;
     FogParams fog;
     std::array<float, 16> view{}, projection{};
+    // The bounds of what view and projection show, once a camera has set them.
+    ViewPlanes viewPlanes{};
+    bool viewPlanesKnown = false;
     float cameraPos[3] = {0, 0, 0};
     int trianglesThisFrame = 0;
     int meshesRenderedThisFrame = 0;
@@ -380,6 +383,9 @@ public:
     void CreateSkyShape(int textureId, bool, float x1, float z1, float x2, float z2,
                         float height, float base, float uRepeat, float vRepeat, float);
     void Render();
+    // True when this billboard, where and as large as it stands now, cannot
+    // reach the camera's view: its draw would change no pixel and is left out.
+    bool OutsideView() const;
 
     // Used by Scene.
     void MakeBillboard(int textureId, float width, float height, bool centred);
@@ -425,6 +431,7 @@ private:
     int triangles_ = 0;
     bool isBillboard_ = false;
     float quad_[4] = {0, 0, 0, 0};   // billboard corners x0, y0, x1, y1
+    float cornerReach_ = 0;          // the farthest corner's distance from the position
     // A sky band's plane and mapping (CreateSkyShape).
     struct Band {
         float left = 0, right = 0, base = 0, top = 0, z = 0;

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tv {
 
@@ -118,6 +121,66 @@ inline Mat4 ModelMatrix(const float pos[3], const CosSin rot[3], const float sca
             cb * ca * s2,                 0,
             pos[0],                       pos[1],
             pos[2],                       1};
+}
+
+// The six planes that bound what projection * view shows (left, right,
+// bottom, top, near, far): plane i is a[i] x + b[i] y + c[i] z + d[i] = 0 with
+// a unit normal pointing inwards, so the sum is how far a point lies inside
+// it. Kept by coefficient, so that a point is tested against all six at once.
+// A plane that the matrices leave undefined never has anything outside it.
+struct ViewPlanes {
+    std::array<double, 6> a{}, b{}, c{}, d{};
+};
+
+inline ViewPlanes ViewVolumePlanes(const Mat4& projection, const Mat4& view) {
+    // Rows of the product, taken in double.
+    double row[4][4] = {};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k)
+                row[r][c] += static_cast<double>(projection[k * 4 + r]) *
+                             static_cast<double>(view[c * 4 + k]);
+    ViewPlanes planes;
+    for (size_t i = 0; i < 6; ++i) {
+        const int axis = static_cast<int>(i / 2);
+        const double sign = i % 2 == 0 ? 1.0 : -1.0;
+        double p[4];
+        for (int c = 0; c < 4; ++c) p[c] = row[3][c] + sign * row[axis][c];
+        const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        const bool defined = length > 0 && std::isfinite(length) && std::isfinite(p[3]);
+        planes.a[i] = defined ? p[0] / length : 0;
+        planes.b[i] = defined ? p[1] / length : 0;
+        planes.c[i] = defined ? p[2] / length : 0;
+        planes.d[i] = defined ? p[3] / length : 1;
+    }
+    return planes;
+}
+
+// True when the sphere at (x, y, z) with radius r lies wholly outside one of
+// the planes, with room to spare for the rounding of the vertices that the
+// graphics card transforms in single precision. A radius that is infinite or
+// not a number never is.
+// Tested for every billboard drawn: two planes at a time where the processor
+// can, with the same sums as one at a time.
+inline bool SphereOutside(const ViewPlanes& planes, double x, double y, double z, double r) {
+    const double reach = -(r * 1.001 + 0.05);
+#if defined(__SSE2__)
+    const __m128d vx = _mm_set1_pd(x), vy = _mm_set1_pd(y), vz = _mm_set1_pd(z);
+    __m128d least = _mm_set1_pd(HUGE_VAL);
+    for (size_t i = 0; i < 6; i += 2) {
+        const __m128d ax = _mm_mul_pd(_mm_loadu_pd(&planes.a[i]), vx);
+        const __m128d by = _mm_mul_pd(_mm_loadu_pd(&planes.b[i]), vy);
+        const __m128d cz = _mm_mul_pd(_mm_loadu_pd(&planes.c[i]), vz);
+        least = _mm_min_pd(least, _mm_add_pd(_mm_add_pd(_mm_add_pd(ax, by), cz),
+                                             _mm_loadu_pd(&planes.d[i])));
+    }
+    least = _mm_min_sd(least, _mm_unpackhi_pd(least, least));
+    return _mm_cvtsd_f64(least) < reach;
+#else
+    for (size_t i = 0; i < 6; ++i)
+        if (planes.a[i] * x + planes.b[i] * y + planes.c[i] * z + planes.d[i] < reach) return true;
+    return false;
+#endif
 }
 
 // View matrix for a camera at eye looking along dir in the left-handed world;

@@ -98,6 +98,7 @@ void Mesh::MakeBillboard(int textureId, float width, float height, bool centred)
     quad_[1] = y0;
     quad_[2] = x1;
     quad_[3] = y1;
+    cornerReach_ = std::sqrt(std::max(x0 * x0, x1 * x1) + std::max(y0 * y0, y1 * y1));
 }
 
 bool Mesh::Trim(const Engine::TextureEntry& tex, DrawState3D& s) const {
@@ -153,6 +154,7 @@ void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, flo
     // the picture's top and bottom rows, so that it fills the background for
     // every camera position; a nearer band (the clouds) stays a band.
     isSky = true;
+    isBillboard_ = false;
     isBackground = std::min(z1, z2) >= 60.0f;
     texture = textureId;
     if (x2 == x1) x2 = x1 + 1;
@@ -197,9 +199,19 @@ const Engine::TextureEntry* Mesh::TextureEntryOf() {
     return lookedUp_;
 }
 
+bool Mesh::OutsideView() const {
+    if (!isBillboard_ || !engine_.viewPlanesKnown) return false;
+    // The quad lies in the model's z = 0 plane, so whatever the rotation its
+    // corners stay within this sphere round the position.
+    const float reach = cornerReach_ * std::max(std::fabs(scale[0]), std::fabs(scale[1]));
+    return SphereOutside(engine_.viewPlanes, pos[0], pos[1], pos[2], reach);
+}
+
 void Mesh::Render() {
     ++renderCount;
     if (!geometry_) return;
+    // Left out before any drawing state is worked out.
+    if (OutsideView()) return;
     // The angles' cosines and sines are kept from the last draw: meshes
     // shared by many objects mostly meet the same few angles.
     for (int k = 0; k < 3; ++k)
@@ -326,6 +338,8 @@ void Camera::Apply() {
     const float aspect = (w > 0 && h > 0) ? static_cast<float>(w) / static_cast<float>(h) : 4.0f / 3;
     engine_.view = LookAlong(pos_, look_);
     engine_.projection = Perspective(fov_, aspect, near_, far_);
+    engine_.viewPlanes = ViewVolumePlanes(engine_.projection, engine_.view);
+    engine_.viewPlanesKnown = true;
     engine_.cameraPos[0] = pos_[0];
     engine_.cameraPos[1] = pos_[1];
     engine_.cameraPos[2] = pos_[2];

@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
 
 using namespace enginetest;
 
@@ -162,6 +165,96 @@ TEST_F(Facade, MeshStateReachesTheBackend) {
     sky->Render();
     EXPECT_FALSE(rec->draws3D.back().fog);
     EXPECT_FALSE(rec->draws3D.back().clampUv);   // the sky repeats its picture
+}
+
+// A billboard that cannot reach the view is not sent to the backend; one that
+// can is, however little of it shows. Without a camera everything is sent.
+TEST_F(Facade, BillboardsOutsideTheViewAreLeftOut) {
+    tv::Scene scene(*engine);
+    tv::Mesh* m = scene.CreateBillboard(0, "b", 0, 0, 25, 1, 2, 0, 1, 1, 0, false);
+    m->SetPosition(500, 0, 25);
+    m->Render();
+    EXPECT_EQ(rec->draws3D.size(), 1u);
+
+    // The game's camera: 10 units in front of the level, looking a little
+    // down; at 800 x 600 and depth 25 the view reaches about 10.3 units to
+    // either side.
+    tv::Camera camera(*engine);
+    camera.SetViewFrustum(25, 120, 5);
+    camera.SetCamera(0, 2, -10, 0, 0, 100);
+    struct Case {
+        const char* what;
+        float x, y, z, scale, roll;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in the middle", 0, 0, 25, 1, 0, true},
+        {"far to the left", -40, 0, 25, 1, 0, false},
+        {"far to the right", 40, 0, 25, 1, 0, false},
+        {"its centre outside, its corners inside", 11, 0, 25, 3, 0, true},
+        {"the same picture smaller", 11, 0, 25, 0.2f, 0, false},
+        {"turned on its side toward the view", 11.5f, 0, 25, 1.5f, 90, true},
+        {"high above", 0, 40, 25, 1, 0, false},
+        {"behind the camera", 0, 0, -30, 1, 0, false},
+        {"past the far plane", 0, 0, 200, 1, 0, false},
+        {"a mirrored scale still reaches", -11, 0, 25, -3, 0, true},
+        {"a size that is not a number", 40, 0, 25, NAN, 0, true},
+    };
+    for (const Case& c : cases) {
+        const size_t before = rec->draws3D.size();
+        m->SetPosition(c.x, c.y, c.z);
+        m->SetScale(c.scale, c.scale, 1);
+        m->SetRotation(0, 0, c.roll);
+        m->Render();
+        EXPECT_EQ(rec->draws3D.size() - before, c.drawn ? 1u : 0u) << c.what;
+    }
+}
+
+// Every billboard left out lies wholly outside one side of the clip volume
+// the backend draws into, so leaving it out changes no pixel.
+TEST_F(Facade, LeftOutBillboardsHaveNoCornerInTheView) {
+    tv::Scene scene(*engine);
+    tv::Camera camera(*engine);
+    camera.SetViewFrustum(25, 120, 5);
+    camera.SetCamera(3, 2, -10, 3, 0, 100);
+    // The camera's own matrices, as it gives them to the backend.
+    const float eye[3] = {3, 2, -10}, along[3] = {0, -2, 110};
+    const tv::Mat4 vp = tv::Multiply(tv::Perspective(25, 800.0f / 600.0f, 5, 120),
+                                     tv::LookAlong(eye, along));
+    tv::Mesh* m = scene.CreateBillboard(0, "b", 0, 0, 0, 1.5f, 2, 0, 1, 1, 0, false);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-60, 60), y(-30, 30), z(-20, 150), scale(0.1f, 8),
+        angle(-180, 180);
+    int leftOut = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const float pos[3] = {x(rng), y(rng), z(rng)};
+        const float rot[3] = {angle(rng), angle(rng), angle(rng)};
+        const float size[3] = {scale(rng), scale(rng), 1};
+        m->SetPosition(pos[0], pos[1], pos[2]);
+        m->SetRotation(rot[0], rot[1], rot[2]);
+        m->SetScale(size[0], size[1], size[2]);
+        const size_t before = rec->draws3D.size();
+        m->Render();
+        if (rec->draws3D.size() != before) continue;
+        ++leftOut;
+        const tv::CosSin cs[3] = {tv::CosSinDeg(rot[0]), tv::CosSinDeg(rot[1]),
+                                  tv::CosSinDeg(rot[2])};
+        const tv::Mat4 mvp = tv::Multiply(vp, tv::ModelMatrix(pos, cs, size));
+        // For each side of the clip volume: are all four corners beyond it?
+        bool beyond[6] = {true, true, true, true, true, true};
+        for (const auto& [cx, cy] : {std::pair{-0.75f, 0.0f}, {0.75f, 0.0f}, {0.75f, 2.0f},
+                                    {-0.75f, 2.0f}}) {
+            float clip[4];
+            for (int r = 0; r < 4; ++r) clip[r] = mvp[r] * cx + mvp[4 + r] * cy + mvp[12 + r];
+            for (int axis = 0; axis < 3; ++axis) {
+                beyond[axis * 2] = beyond[axis * 2] && clip[axis] < -clip[3];
+                beyond[axis * 2 + 1] = beyond[axis * 2 + 1] && clip[axis] > clip[3];
+            }
+        }
+        EXPECT_TRUE(std::find(std::begin(beyond), std::end(beyond), true) != std::end(beyond))
+            << "left out at " << pos[0] << ", " << pos[1] << ", " << pos[2];
+    }
+    EXPECT_GT(leftOut, 10000);   // most of this space lies outside the view
 }
 
 TEST_F(Facade, FixedClockAdvancesPerPresentedFrame) {

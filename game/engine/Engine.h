@@ -440,6 +440,14 @@ private:
     } band_;
 };
 
+inline bool Mesh::OutsideView() const {
+    if (!isBillboard_ || !engine_.viewPlanesKnown) return false;
+    // The quad lies in the model's z = 0 plane, so whatever the rotation its
+    // corners stay within this sphere round the position.
+    const float reach = cornerReach_ * std::max(std::fabs(scale[0]), std::fabs(scale[1]));
+    return SphereOutside(engine_.viewPlanes, pos[0], pos[1], pos[2], reach);
+}
+
 class Scene {
 public:
     explicit Scene(Engine& engine) : engine_(engine) {}

@@ -124,12 +124,14 @@ inline Mat4 ModelMatrix(const float pos[3], const CosSin rot[3], const float sca
 }
 
 // The six planes that bound what projection * view shows (left, right,
-// bottom, top, near, far): plane i is a[i] x + b[i] y + c[i] z + d[i] = 0 with
-// a unit normal pointing inwards, so the sum is how far a point lies inside
-// it. Kept by coefficient, so that a point is tested against all six at once.
-// A plane that the matrices leave undefined never has anything outside it.
+// bottom, top, near, far), worked out in double: plane i is
+// a[i] x + b[i] y + c[i] z + d[i] = 0 with a unit normal pointing inwards, so
+// the sum is how far a point lies inside it. Kept by coefficient, so that a
+// point is tested against four planes at once; the two lanes past the six
+// are planes nothing is ever outside, as is a plane the matrices leave
+// undefined.
 struct ViewPlanes {
-    std::array<double, 6> a{}, b{}, c{}, d{};
+    std::array<float, 8> a{}, b{}, c{}, d{1, 1, 1, 1, 1, 1, 1, 1};
 };
 
 inline ViewPlanes ViewVolumePlanes(const Mat4& projection, const Mat4& view) {
@@ -147,38 +149,40 @@ inline ViewPlanes ViewVolumePlanes(const Mat4& projection, const Mat4& view) {
         double p[4];
         for (int c = 0; c < 4; ++c) p[c] = row[3][c] + sign * row[axis][c];
         const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        const bool defined = length > 0 && std::isfinite(length) && std::isfinite(p[3]);
-        planes.a[i] = defined ? p[0] / length : 0;
-        planes.b[i] = defined ? p[1] / length : 0;
-        planes.c[i] = defined ? p[2] / length : 0;
-        planes.d[i] = defined ? p[3] / length : 1;
+        if (!(length > 0) || !std::isfinite(length) || !std::isfinite(p[3])) continue;
+        planes.a[i] = static_cast<float>(p[0] / length);
+        planes.b[i] = static_cast<float>(p[1] / length);
+        planes.c[i] = static_cast<float>(p[2] / length);
+        planes.d[i] = static_cast<float>(p[3] / length);
     }
     return planes;
 }
 
 // True when the sphere at (x, y, z) with radius r lies wholly outside one of
-// the planes, with room to spare for the rounding of the vertices that the
-// graphics card transforms in single precision. A radius that is infinite or
-// not a number never is.
-// Tested for every billboard drawn: two planes at a time where the processor
-// can, with the same sums as one at a time.
-inline bool SphereOutside(const ViewPlanes& planes, double x, double y, double z, double r) {
-    const double reach = -(r * 1.001 + 0.05);
+// the planes. The margin covers the rounding of this test in single
+// precision and of the vertices the graphics card transforms, both of which
+// grow with the size of the coordinates. A radius that is infinite or not a
+// number is never outside. Tested for every billboard drawn, so four planes
+// at a time where the processor can.
+inline bool SphereOutside(const ViewPlanes& planes, float x, float y, float z, float r) {
+    const float reach =
+        -(r * 1.001f + 0.05f + 1e-5f * (std::fabs(x) + std::fabs(y) + std::fabs(z)));
 #if defined(__SSE2__)
-    const __m128d vx = _mm_set1_pd(x), vy = _mm_set1_pd(y), vz = _mm_set1_pd(z);
-    __m128d least = _mm_set1_pd(HUGE_VAL);
-    for (size_t i = 0; i < 6; i += 2) {
-        const __m128d ax = _mm_mul_pd(_mm_loadu_pd(&planes.a[i]), vx);
-        const __m128d by = _mm_mul_pd(_mm_loadu_pd(&planes.b[i]), vy);
-        const __m128d cz = _mm_mul_pd(_mm_loadu_pd(&planes.c[i]), vz);
-        least = _mm_min_pd(least, _mm_add_pd(_mm_add_pd(_mm_add_pd(ax, by), cz),
-                                             _mm_loadu_pd(&planes.d[i])));
-    }
-    least = _mm_min_sd(least, _mm_unpackhi_pd(least, least));
-    return _mm_cvtsd_f64(least) < reach;
+    const __m128 vx = _mm_set1_ps(x), vy = _mm_set1_ps(y), vz = _mm_set1_ps(z);
+    auto inside = [&](size_t i) {
+        const __m128 ax = _mm_mul_ps(_mm_loadu_ps(&planes.a[i]), vx);
+        const __m128 by = _mm_mul_ps(_mm_loadu_ps(&planes.b[i]), vy);
+        const __m128 cz = _mm_mul_ps(_mm_loadu_ps(&planes.c[i]), vz);
+        return _mm_add_ps(_mm_add_ps(ax, by), _mm_add_ps(cz, _mm_loadu_ps(&planes.d[i])));
+    };
+    __m128 least = _mm_min_ps(inside(0), inside(4));
+    least = _mm_min_ps(least, _mm_movehl_ps(least, least));
+    least = _mm_min_ss(least, _mm_shuffle_ps(least, least, 1));
+    return _mm_cvtss_f32(least) < reach;
 #else
     for (size_t i = 0; i < 6; ++i)
-        if (planes.a[i] * x + planes.b[i] * y + planes.c[i] * z + planes.d[i] < reach) return true;
+        if ((planes.a[i] * x + planes.b[i] * y) + (planes.c[i] * z + planes.d[i]) < reach)
+            return true;
     return false;
 #endif
 }

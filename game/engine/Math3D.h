@@ -161,9 +161,9 @@ inline ViewPlanes ViewVolumePlanes(const Mat4& projection, const Mat4& view) {
 // True when the sphere at (x, y, z) with radius r lies wholly outside one of
 // the planes. The margin covers the rounding of this test in single
 // precision and of the vertices the graphics card transforms, both of which
-// grow with the size of the coordinates. A radius that is infinite or not a
-// number is never outside. Tested for every billboard drawn, so four planes
-// at a time where the processor can.
+// grow with the size of the coordinates. A sphere with a coordinate or radius
+// that is infinite or not a number is never outside. Tested for every
+// billboard drawn, so four planes at a time where the processor can.
 inline bool SphereOutside(const ViewPlanes& planes, float x, float y, float z, float r) {
     const float reach =
         -(r * 1.001f + 0.05f + 1e-5f * (std::fabs(x) + std::fabs(y) + std::fabs(z)));

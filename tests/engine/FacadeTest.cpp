@@ -199,6 +199,7 @@ TEST_F(Facade, BillboardsOutsideTheViewAreLeftOut) {
         {"past the far plane", 0, 0, 200, 1, 0, false},
         {"a mirrored scale still reaches", -11, 0, 25, -3, 0, true},
         {"a size that is not a number", 40, 0, 25, NAN, 0, true},
+        {"at an infinite x", INFINITY, 0, 25, 1, 0, true},
     };
     for (const Case& c : cases) {
         const size_t before = rec->draws3D.size();

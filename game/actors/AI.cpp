@@ -215,18 +215,17 @@ void Tai::DrawEnemies(LevelWorld& world, TProgress& progress) {
         TEnemy& e = Slots[i];
         if (e.Active) {
             EnemyThink(world, progress, i);
-            PlaceEnemySprite(world, i);
-            Mesh->Render();
+            if (PlaceEnemySprite(world, i)) Mesh->Render();
         }
         if (e.Dying) {
             EnemyThink(world, progress, i);
-            PlaceEnemySprite(world, i);
+            const bool shows = PlaceEnemySprite(world, i);
             SetAnimSpeed(run_.Animation, i, 1.0f);
             SetAnimation(run_.Animation, i, "stunned");
             // The last second of the fade goes to transparent.
             const float r = GetTimer(run_.Status, i, "kill").Remaining;
             Mesh->SetColor(tv::Globals::RGBA(1, 1, 1, r < 1 ? r : 1), false);
-            Mesh->Render();
+            if (shows) Mesh->Render();
             if (r == 0) e.Dying = false;   // the slot is free again
         }
     }
@@ -519,7 +518,7 @@ void Tai::KillEnemy(LevelWorld& world, TProgress& progress, int i) {
     }
 }
 
-void Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
+bool Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
     TEnemy& e = Slots[i];
     // The bob is the same for every enemy of a frame: worked out once per tick.
     const int64_t tick = run_.Engine->TickCount();
@@ -552,7 +551,7 @@ void Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
     }
 
     // The picture and the lean only matter where the sprite can show.
-    if (Mesh->OutsideView()) return;
+    if (Mesh->OutsideView()) return false;
     // The picture's id is looked up by name only when the frame, the species
     // or the engine's textures have changed.
     const int32_t frame = GetFrame(run_.Animation, i);
@@ -573,6 +572,7 @@ void Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
                                 : world.Landscape->GetSlopeAngle(e.X + 1.5f, e.Z, e.X - 1.5f, e.Z);
     }
     Mesh->SetRotation(0, static_cast<float>(e.Direction) * 180, tilt);
+    return true;
 }
 
 }  // namespace grumlet

@@ -91,7 +91,9 @@ public:
 
 private:
     void EnemyThink(LevelWorld& world, TProgress& progress, int i);
-    void PlaceEnemySprite(const LevelWorld& world, int i);
+    // Places enemy i's sprite on the shared mesh; false when it cannot reach
+    // the view, and so need not be drawn.
+    bool PlaceEnemySprite(const LevelWorld& world, int i);
     // Walls, ceilings and the box to stand on: 2 when pushed back by a solid
     // box, else 1 when standing on a platform, else 0.
     int EnemyCollide(const LevelWorld& world, int i);

@@ -50,10 +50,6 @@ TEST(ModelMatrix, MatchesTheFullProduct) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The spin of a particle turned into 0..360 must be fmod's to the bit, or the
 // pictures of busy scenes would change.
 TEST(WrapDegrees, IsFmodBitForBit) {

@@ -9,7 +9,7 @@
 //   - resident memory with a level loaded: target under 200 MB.
 // Run after a build (the shipped data must be in build/dist):
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_logic
-#include "levels/LevelTypes.h"
+#include "base/LevelTypes.h"
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
 

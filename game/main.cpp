@@ -1,8 +1,8 @@
 // The game program: single instance, start-up, the idle-driven main loop and
 // an orderly exit.
 #include "shell/MainForm.h"
-#include "shell/platform/MessageBox.h"
-#include "shell/platform/NamedMutex.h"
+#include "base/platform/MessageBox.h"
+#include "base/platform/NamedMutex.h"
 
 #include <SDL.h>
 

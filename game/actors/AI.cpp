@@ -2,11 +2,12 @@
 // edges, contact with the hero, stomps and ball hits, kills and the fade.
 #include "actors/AI.h"
 
+#include "actors/Goodies.h"
 #include "engine/FilePath.h"
-#include "frontend/Profiles.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
-#include "world/LevelWorld.h"
+#include "progress/Profiles.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
+#include "stage/LevelStage.h"
 
 #include <algorithm>
 #include <array>
@@ -76,7 +77,7 @@ void DefineSequence(TAnimationUnit& unit, int owner, const std::string& name,
     DefineSequence(unit, owner, name, frames.begin(), static_cast<int>(frames.size()), delay);
 }
 
-float TerrainHeight(const LevelWorld& w, float x, float z) {
+float TerrainHeight(const LevelStage& w, float x, float z) {
     return w.Landscape ? w.Landscape->GetHeight(x, z) : 0.0f;
 }
 
@@ -109,7 +110,7 @@ Tai::~Tai() {
     Mesh = nullptr;
 }
 
-void Tai::LoadEnemies(LevelWorld& world, int level) {
+void Tai::LoadEnemies(LevelStage& world, int level) {
     const auto path =
         tv::FindGameFile(run_.GameDir, "lvl/level" + std::to_string(level) + "/cpu.rdi");
     if (!path) return;   // a level without enemies
@@ -127,7 +128,7 @@ void Tai::LoadEnemies(LevelWorld& world, int level) {
     }
 }
 
-bool Tai::SpawnEnemy(const LevelWorld& world, int32_t direction, uint8_t species, float x,
+bool Tai::SpawnEnemy(const LevelStage& world, int32_t direction, uint8_t species, float x,
                      float y, int32_t patrolRange, int32_t dropGoodie) {
     int i = 1;
     while (i <= kEnemySlots && Slots[i].Active) ++i;
@@ -182,7 +183,7 @@ bool Tai::SpawnEnemy(const LevelWorld& world, int32_t direction, uint8_t species
     return true;
 }
 
-void Tai::UpdateEnemies(LevelWorld& world) {
+void Tai::UpdateEnemies(LevelStage& world) {
     const THero& hero = world.Hero;
     // Enemies stop hurting once the mission is complete.
     const bool canHurt = !run_.GodMode && run_.Settings.Debug != 1 && world.GiftsLeft > 0;
@@ -209,16 +210,16 @@ void Tai::UpdateEnemies(LevelWorld& world) {
     }
 }
 
-void Tai::DrawEnemies(LevelWorld& world, TProgress& progress) {
+void Tai::DrawEnemies(LevelStage& world, Tgoodies* goodies, TProgress& progress) {
     IndexBoxes(world);
     for (int i = 1; i <= kEnemySlots; ++i) {
         TEnemy& e = Slots[i];
         if (e.Active) {
-            EnemyThink(world, progress, i);
+            EnemyThink(world, goodies, progress, i);
             if (PlaceEnemySprite(world, i)) Mesh->Render();
         }
         if (e.Dying) {
-            EnemyThink(world, progress, i);
+            EnemyThink(world, goodies, progress, i);
             const bool shows = PlaceEnemySprite(world, i);
             SetAnimSpeed(run_.Animation, i, 1.0f);
             SetAnimation(run_.Animation, i, "stunned");
@@ -245,7 +246,7 @@ void Tai::Play(const std::string& sound, float factor) {
     if (run_.SoundManager) run_.SoundManager->PlaySound(sound, factor);
 }
 
-void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
+void Tai::EnemyThink(LevelStage& world, Tgoodies* goodies, TProgress& progress, int i) {
     TEnemy& e = Slots[i];
     TAnimationUnit& anim = run_.Animation;
     const float frameTime = run_.FrameTime;
@@ -255,7 +256,7 @@ void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
         e.HitPoints -= 1;
         if (e.HitPoints < 1) {
             e.HitFlash = kHitFlash;
-            KillEnemy(world, progress, i);
+            KillEnemy(world, goodies, progress, i);
         }
         e.Hit = false;
         if (e.HitPoints > 0) {
@@ -354,7 +355,7 @@ void Tai::EnemyThink(LevelWorld& world, TProgress& progress, int i) {
     }
 }
 
-void Tai::IndexBoxes(const LevelWorld& world) {
+void Tai::IndexBoxes(const LevelStage& world) {
     constexpr int kMaxColumns = 4096;
     constexpr float kColumnWidth = 4.0f;
     // A little more on every side than the tests themselves allow, so that
@@ -449,7 +450,7 @@ const std::vector<int>& Tai::BoxesNear(float lo, float hi) {
     return near_;
 }
 
-int Tai::EnemyCollide(const LevelWorld& world, int i) {
+int Tai::EnemyCollide(const LevelStage& world, int i) {
     TEnemy& e = Slots[i];
     e.SupportY = 0;
     float c = 0;
@@ -501,7 +502,7 @@ int Tai::EnemyCollide(const LevelWorld& world, int i) {
     return side ? 2 : platform ? 1 : 0;
 }
 
-void Tai::KillEnemy(LevelWorld& world, TProgress& progress, int i) {
+void Tai::KillEnemy(LevelStage& world, Tgoodies* goodies, TProgress& progress, int i) {
     TEnemy& e = Slots[i];
     Play("kill", 1.0f);
     progress.ProfileData.Score += 100;
@@ -514,11 +515,11 @@ void Tai::KillEnemy(LevelWorld& world, TProgress& progress, int i) {
     if (e.DropGoodie != 0) {
         run_.Log("enemy " + std::to_string(i) + " killed, drops goodie kind " +
                  std::to_string(e.DropGoodie));
-        if (world.Goodies) world.Goodies->SpawnGoodie(world, e.DropGoodie, e.X, e.Y);
+        if (goodies) goodies->SpawnGoodie(world, e.DropGoodie, e.X, e.Y);
     }
 }
 
-bool Tai::PlaceEnemySprite(const LevelWorld& world, int i) {
+bool Tai::PlaceEnemySprite(const LevelStage& world, int i) {
     TEnemy& e = Slots[i];
     // The bob is the same for every enemy of a frame: worked out once per tick.
     const int64_t tick = run_.Engine->TickCount();

@@ -2,7 +2,7 @@
 // of the animation tables and the named timers (owner 0 is the hero).
 #pragma once
 
-#include "levels/LevelTypes.h"
+#include "base/LevelTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,8 @@ class Mesh;
 
 namespace grumlet {
 
-class LevelWorld;
+class LevelStage;
+class Tgoodies;
 struct RunContext;
 struct TProgress;
 
@@ -68,17 +69,17 @@ public:
 
     // Spawns the enemies of lvl/level<level>/cpu.rdi; a level without that
     // file has none.
-    void LoadEnemies(LevelWorld& world, int level);
+    void LoadEnemies(LevelStage& world, int level);
     // Fills the first free slot; false when all 100 are taken. A direction of
     // -1 picks one at random; y 0 means on the ground.
-    bool SpawnEnemy(const LevelWorld& world, int32_t direction, uint8_t species, float x, float y,
+    bool SpawnEnemy(const LevelStage& world, int32_t direction, uint8_t species, float x, float y,
                     int32_t patrolRange, int32_t dropGoodie);
     // Visibility, contact with the hero, patrol turns and walking speed.
-    void UpdateEnemies(LevelWorld& world);
+    void UpdateEnemies(LevelStage& world);
     // The hero layer's enemy step: every live or dying enemy moves, falls,
     // takes its hits, animates and is drawn. Hits change the score and a kill
     // may leave a goodie behind.
-    void DrawEnemies(LevelWorld& world, TProgress& progress);
+    void DrawEnemies(LevelStage& world, Tgoodies* goodies, TProgress& progress);
     // A stomp or a ball hit enemy slot 1..100.
     void MarkHit(int slot);
     // Live (not dying) enemies.
@@ -90,17 +91,17 @@ public:
     TEnemy Slots[kEnemySlots + 1];   // 1..100 used
 
 private:
-    void EnemyThink(LevelWorld& world, TProgress& progress, int i);
+    void EnemyThink(LevelStage& world, Tgoodies* goodies, TProgress& progress, int i);
     // Places enemy i's sprite on the shared mesh; false when it cannot reach
     // the view, and so need not be drawn.
-    bool PlaceEnemySprite(const LevelWorld& world, int i);
+    bool PlaceEnemySprite(const LevelStage& world, int i);
     // Walls, ceilings and the box to stand on: 2 when pushed back by a solid
     // box, else 1 when standing on a platform, else 0.
-    int EnemyCollide(const LevelWorld& world, int i);
+    int EnemyCollide(const LevelStage& world, int i);
     // Sorts the level's boxes into columns along x once per pass (lifts and
     // doors move boxes), by where an enemy may stand for each box to matter,
     // so that an enemy tests only those rather than all of them.
-    void IndexBoxes(const LevelWorld& world);
+    void IndexBoxes(const LevelStage& world);
     size_t Column(float x) const {
         const float last = static_cast<float>(columnStart_.size() - 2);
         return static_cast<size_t>(std::clamp((x - gridLeft_) / gridWidth_, 0.0f, last));
@@ -108,7 +109,7 @@ private:
     // The boxes that may matter to an enemy standing anywhere in [lo, hi],
     // in box order.
     const std::vector<int>& BoxesNear(float lo, float hi);
-    void KillEnemy(LevelWorld& world, TProgress& progress, int i);
+    void KillEnemy(LevelStage& world, Tgoodies* goodies, TProgress& progress, int i);
     void Play(const std::string& sound, float factor);
 
     RunContext& run_;

@@ -1,7 +1,8 @@
 #include "actors/Bullets.h"
 
-#include "shell/RunContext.h"
-#include "world/LevelWorld.h"
+#include "actors/AI.h"
+#include "run/RunContext.h"
+#include "stage/LevelStage.h"
 
 #include <algorithm>
 
@@ -57,7 +58,7 @@ void TBullets::FireBullet(int32_t colour, float x, float y, float angle, float s
     b.Colour = colour;
 }
 
-void TBullets::UpdateBullets(LevelWorld& world) {
+void TBullets::UpdateBullets(LevelStage& world, Tai* enemies) {
     const float frameTime = run_.FrameTime;
     for (int i = 1; i <= kBulletSlots; ++i) {
         TBullet& b = Slots[i];
@@ -93,7 +94,7 @@ void TBullets::UpdateBullets(LevelWorld& world) {
     const float view = run_.WideScreen ? kWideView : kView;
     for (int i = 1; i <= kBulletSlots; ++i) {
         TBullet& b = Slots[i];
-        if (b.Active && Ends(world, b)) {
+        if (b.Active && Ends(world, enemies, b)) {
             b.Active = false;
             return;   // one ending per frame: later slots wait for the next update
         }
@@ -103,7 +104,7 @@ void TBullets::UpdateBullets(LevelWorld& world) {
     }
 }
 
-bool TBullets::Ends(LevelWorld& world, TBullet& b) {
+bool TBullets::Ends(LevelStage& world, Tai* enemies, TBullet& b) {
     for (const int k : solidNear_) {
         const TCollisionBox& box = world.CollisionBoxes[static_cast<size_t>(k)];
         const float left = box.X - box.Left + kBoxInset, right = box.X + box.Right - kBoxInset;
@@ -121,15 +122,14 @@ bool TBullets::Ends(LevelWorld& world, TBullet& b) {
                 return true;
             }
 
-    if (world.Enemies) {
-        Tai& enemies = *world.Enemies;
+    if (enemies) {
         for (int i = 1; i <= kEnemySlots; ++i) {
-            const TEnemy& e = enemies.Slots[i];
+            const TEnemy& e = enemies->Slots[i];
             if (!e.Active || !e.OnScreen) continue;
             for (int j = 1; j <= kSamples; ++j)
                 if (e.X - e.HalfWidth < b.SampleX[j] && b.SampleX[j] < e.X + e.HalfWidth &&
                     e.Y - e.FootOffset < b.SampleY[j] && b.SampleY[j] < e.Y + e.StompHigh) {
-                    enemies.MarkHit(i);
+                    enemies->MarkHit(i);
                     return true;
                 }
         }

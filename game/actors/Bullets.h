@@ -16,7 +16,8 @@ class Mesh;
 
 namespace grumlet {
 
-class LevelWorld;
+class LevelStage;
+class Tai;
 struct RunContext;
 
 constexpr int kBulletSlots = 100;
@@ -45,7 +46,7 @@ public:
                     bool withSound);
     // Flight, then the box, ground and enemy tests and culling. The first
     // ball to end stops the tests for this frame; the rest wait for the next.
-    void UpdateBullets(LevelWorld& world);
+    void UpdateBullets(LevelStage& world, Tai* enemies);
     void DrawBullets();
     int ActiveCount() const;
 
@@ -54,7 +55,7 @@ public:
 
 private:
     // True when the ball ends in a solid box, on the ground or in an enemy.
-    bool Ends(LevelWorld& world, TBullet& b);
+    bool Ends(LevelStage& world, Tai* enemies, TBullet& b);
 
     RunContext& run_;
     int textureId_ = 0;

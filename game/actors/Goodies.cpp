@@ -1,11 +1,11 @@
 #include "actors/Goodies.h"
 
 #include "engine/FilePath.h"
-#include "frontend/Profiles.h"
+#include "progress/Profiles.h"
 #include "levels/LevelFiles.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
-#include "world/LevelWorld.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
+#include "stage/LevelStage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +72,7 @@ Tgoodies::~Tgoodies() {
     Mesh = nullptr;
 }
 
-void Tgoodies::LoadGoodies(LevelWorld& world, int level) {
+void Tgoodies::LoadGoodies(LevelStage& world, int level) {
     const std::string relative = LevelFolder(level) + "goodies.rdi";
     const auto path = tv::FindGameFile(run_.GameDir, relative);
     if (!path) return;   // a level without placed goodies
@@ -90,7 +90,7 @@ void Tgoodies::LoadGoodies(LevelWorld& world, int level) {
     }
 }
 
-bool Tgoodies::SpawnGoodie(LevelWorld& world, int kind, float x, float y) {
+bool Tgoodies::SpawnGoodie(LevelStage& world, int kind, float x, float y) {
     run_.Randomize();
     TRandom& rng = run_.Rng;
     int slot = 1;
@@ -146,7 +146,7 @@ bool Tgoodies::SpawnGoodie(LevelWorld& world, int kind, float x, float y) {
     return true;
 }
 
-void Tgoodies::CheckGoodiePickup(LevelWorld& world, TProgress& progress) {
+void Tgoodies::CheckGoodiePickup(LevelStage& world, TProgress& progress) {
     const THero& hero = world.Hero;
     for (int i = 1; i <= kGoodieSlots; ++i) {
         const TGoodie& g = Items[i];
@@ -155,7 +155,7 @@ void Tgoodies::CheckGoodiePickup(LevelWorld& world, TProgress& progress) {
     }
 }
 
-void Tgoodies::CollectGoodie(LevelWorld& world, TProgress& progress, int slot) {
+void Tgoodies::CollectGoodie(LevelStage& world, TProgress& progress, int slot) {
     if (slot < 1 || slot > kGoodieSlots) return;
     const TGoodie& g = Items[slot];
     THero& hero = world.Hero;
@@ -216,7 +216,7 @@ void Tgoodies::RemoveGoodie(int slot) {
     if (slot >= 1 && slot <= kGoodieSlots) Items[slot].Active = 0;
 }
 
-void Tgoodies::DrawGoodies(const LevelWorld& world) {
+void Tgoodies::DrawGoodies(const LevelStage& world) {
     if (!Mesh) return;
     TParticleSystem* particles = world.Particles.get();
     TRandom& rng = run_.Rng;

@@ -10,7 +10,7 @@ class Mesh;
 
 namespace grumlet {
 
-class LevelWorld;
+class LevelStage;
 struct RunContext;
 struct TProgress;
 
@@ -44,18 +44,18 @@ public:
     Tgoodies& operator=(const Tgoodies&) = delete;
     // Places the goodies of lvl/level<N>/goodies.rdi (none when the file is
     // missing) and counts their gifts into world.GiftsLeft.
-    void LoadGoodies(LevelWorld& world, int level);
+    void LoadGoodies(LevelStage& world, int level);
     // Places a goodie in the lowest free slot; false when all 200 are taken.
     // y = 0 puts its centre 1.5 above the ground at x. A gift adds one to
     // world.GiftsLeft. Re-seeds the run's random generator from the clock.
-    bool SpawnGoodie(LevelWorld& world, int kind, float x, float y);
+    bool SpawnGoodie(LevelStage& world, int kind, float x, float y);
     // Collects what the hero touches: score, ammunition, health, keys, gifts.
-    void CheckGoodiePickup(LevelWorld& world, TProgress& progress);
-    void CollectGoodie(LevelWorld& world, TProgress& progress, int slot);
+    void CheckGoodiePickup(LevelStage& world, TProgress& progress);
+    void CollectGoodie(LevelStage& world, TProgress& progress, int slot);
     void RemoveGoodie(int slot);
     // Draws every goodie: a glowing halo, the body and on gems a shine; now
     // and then a goodie gives off a sparkle.
-    void DrawGoodies(const LevelWorld& world);
+    void DrawGoodies(const LevelStage& world);
 
     tv::Mesh* Mesh = nullptr;
     int32_t Palette[8] = {};   // gem colours

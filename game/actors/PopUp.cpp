@@ -2,15 +2,14 @@
 
 #include "engine/FilePath.h"
 #include "frontend/Menu.h"
-#include "frontend/Profiles.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
-#include "world/LevelWorld.h"
+#include "progress/Profiles.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
+#include "stage/Hero.h"
 
 namespace grumlet {
 
-void LoadPopups(LevelWorld& world, RunContext& run, int level) {
-    TPopUpUnit& unit = world.PopUp;
+void LoadPopups(TPopUpUnit& unit, RunContext& run, int level) {
     unit.PopupCount = 0;
     for (TPopup& p : unit.Popups) p = TPopup{};
     unit.MissionTimer = 0;
@@ -77,27 +76,24 @@ void ReleaseBanner(TPopUpUnit& unit, RunContext& run, int n) {
 
 }  // namespace
 
-void UnloadPopups(LevelWorld& world, RunContext& run) {
-    TPopUpUnit& unit = world.PopUp;
+void UnloadPopups(TPopUpUnit& unit, RunContext& run) {
     for (int n = 1; n <= kPopupSlots; ++n) ReleaseBanner(unit, run, n);
     for (TPopup& p : unit.Popups) p.Active = false;
     unit.PopupCount = 0;
 }
 
-void UpdatePopups(LevelWorld& world, RunContext& run) {
-    TPopUpUnit& unit = world.PopUp;
+void UpdatePopups(TPopUpUnit& unit, const THero& hero, RunContext& run) {
     if (unit.PopupCount == 0) return;
-    const THero& hero = world.Hero;
     for (int n = 1; n <= kPopupSlots; ++n) {
         const TPopup& p = unit.Popups[n];
         if (!p.Active) continue;
         const float d =
             tv::Globals::Distance2D(hero.PlayerX, hero.PlayerY + hero.BodyOffset, p.X, p.Y);
-        PopupStep(world, run, n, d < p.Range ? 1 : -1);
+        PopupStep(unit, run, n, d < p.Range ? 1 : -1);
     }
 }
 
-void PopupStep(LevelWorld& world, RunContext& run, int n, int near) {
+void PopupStep(TPopUpUnit& unit, RunContext& run, int n, int near) {
     if (n < 1 || n > kPopupSlots) return;
     int32_t& state = run.PopupFades.PopupState[n];
     float& alpha = run.PopupFades.PopupAlpha[n];
@@ -109,7 +105,7 @@ void PopupStep(LevelWorld& world, RunContext& run, int n, int near) {
     }
     if (near == -1 && alpha != 0) state = PopupFade::FadingOut;
     if (state == PopupFade::Hidden) return;
-    LoadBanner(world.PopUp, run, n);
+    LoadBanner(unit, run, n);
 
     // The sound goes with the start of the fade-in, once: a frame of zero
     // length (the first after a load) must not start it a second time.
@@ -120,7 +116,7 @@ void PopupStep(LevelWorld& world, RunContext& run, int n, int near) {
     // 800 units of the 1280-wide layout; the banner is four times as wide as
     // high and grows with its opacity.
     const float m = 800 / run.Scale2DX;
-    DrawImage(run, world.PopUp.Popups[n].Tex, tv::Globals::RGBA(1, 1, 1, alpha),
+    DrawImage(run, unit.Popups[n].Tex, tv::Globals::RGBA(1, 1, 1, alpha),
               static_cast<float>(run.ScreenWidth) / 2, static_cast<float>(run.ScreenHeight) / 1.3f,
               m * alpha, 0.25f * m * alpha);
 
@@ -137,12 +133,12 @@ void PopupStep(LevelWorld& world, RunContext& run, int n, int near) {
         state = PopupFade::Hidden;
     }
     run.Screen2D->EndDraw();
-    if (state == PopupFade::Hidden) ReleaseBanner(world.PopUp, run, n);
+    if (state == PopupFade::Hidden) ReleaseBanner(unit, run, n);
 }
 
-void ShowMissionEnd(LevelWorld& world, RunContext& run, const TProgress& progress) {
+void ShowMissionEnd(TPopUpUnit& unit, RunContext& run, const TProgress& progress) {
     UseScreenPictures(run, MenuScreen::MissionEnd);
-    float& t = world.PopUp.MissionTimer;
+    float& t = unit.MissionTimer;
     t += 0.035f * run.FrameTime;
     run.Screen2D->BeginDraw();
     run.Screen2D->SetMode(5);

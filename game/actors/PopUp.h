@@ -10,16 +10,16 @@
 // when it opens and deleted once it has closed.
 #pragma once
 
+#include "run/PopupFades.h"
+
 #include <cstdint>
 #include <string>
 
 namespace grumlet {
 
-class LevelWorld;
+struct THero;
 struct RunContext;
 struct TProgress;
-
-constexpr int kPopupSlots = 100;
 
 struct TPopup {
     float X = 0, Y = 0, Range = 0;
@@ -27,18 +27,6 @@ struct TPopup {
     bool Active = false;
     bool PictureLoaded = false;    // its picture is loaded for it while it shows
     bool PictureMissing = false;   // its picture could not be loaded in this level
-};
-
-// Fade state of a banner.
-namespace PopupFade {
-constexpr int32_t FadingOut = -1, Hidden = 0, FadingIn = 1, Shown = 2;
-}
-
-// The banners' fades, by trigger number; zero at start-up, kept by level
-// loads and unloads.
-struct TPopupFades {
-    int32_t PopupState[kPopupSlots + 1] = {};   // PopupFade values
-    float PopupAlpha[kPopupSlots + 1] = {};     // opacity 0..1
 };
 
 // The level's triggers and its mission-end progress.
@@ -49,16 +37,16 @@ struct TPopUpUnit {
 };
 
 // Reads the level's triggers; their banners load when they open.
-void LoadPopups(LevelWorld& world, RunContext& run, int level);
+void LoadPopups(TPopUpUnit& unit, RunContext& run, int level);
 // Frees the banners still loaded and forgets the triggers.
-void UnloadPopups(LevelWorld& world, RunContext& run);
+void UnloadPopups(TPopUpUnit& unit, RunContext& run);
 // Opens and closes the banners by the hero's distance and draws them; once per
 // play frame.
-void UpdatePopups(LevelWorld& world, RunContext& run);
+void UpdatePopups(TPopUpUnit& unit, const THero& hero, RunContext& run);
 // One step of banner n: near is 1 while the hero is within range, else -1.
-void PopupStep(LevelWorld& world, RunContext& run, int n, int near);
+void PopupStep(TPopUpUnit& unit, RunContext& run, int n, int near);
 // One frame of the mission-end screen; after about 7 s it leaves the level:
 // to the menu in replay mode, else to the level-completed state.
-void ShowMissionEnd(LevelWorld& world, RunContext& run, const TProgress& progress);
+void ShowMissionEnd(TPopUpUnit& unit, RunContext& run, const TProgress& progress);
 
 }  // namespace grumlet

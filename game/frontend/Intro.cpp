@@ -2,8 +2,8 @@
 // fades in and out; Escape or a click skips to the menu.
 #include "frontend/Menu.h"
 
-#include "frontend/Profiles.h"
-#include "shell/RunContext.h"
+#include "progress/Profiles.h"
+#include "run/RunContext.h"
 
 #include <algorithm>
 

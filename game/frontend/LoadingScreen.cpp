@@ -1,6 +1,6 @@
 #include "frontend/Menu.h"
 
-#include "shell/RunContext.h"
+#include "run/RunContext.h"
 
 #include <chrono>
 

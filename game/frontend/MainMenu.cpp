@@ -3,8 +3,8 @@
 #include "frontend/Menu.h"
 
 #include "frontend/MenuFrame.h"
-#include "frontend/Profiles.h"
-#include "shell/RunContext.h"
+#include "progress/Profiles.h"
+#include "run/RunContext.h"
 
 #include <cmath>
 

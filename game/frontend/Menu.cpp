@@ -3,8 +3,8 @@
 #include "frontend/Menu.h"
 
 #include "frontend/MenuFrame.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
 
 namespace grumlet {
 

@@ -1,6 +1,8 @@
 // Front-end screens drawn one frame per main-loop pass, and their shared state.
 #pragma once
 
+#include "run/MenuState.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,25 +10,6 @@ namespace grumlet {
 
 struct RunContext;
 struct TProgress;
-
-struct TMenuUnit {
-    int32_t MenuSelection = 99;
-    int32_t PrevMenuSelection = 99;
-    bool ClickLatch = false;
-    bool NewGameConfirm = false;
-    float GameOverTime = 0;
-    bool LoadingDisc = false;
-    double LastLoadingFrameMs = -1e9;   // wall time of the last loading frame shown
-    // Intro.
-    float IntroTime = 0;
-    float IntroTickNow = 0, IntroTickPrev = 0;
-    float IntroZoom = 0, IntroAlpha = 0;
-    bool IntroLogoStarted = false;
-    int32_t IntroLogo = 0;
-    bool SkipLatch = false;
-    // Screens (bits of MenuScreen) whose pictures are loaded.
-    uint32_t ScreenPicturesLoaded = 0;
-};
 
 // The screens that draw large pictures of their own: the front end's, the
 // loading screen, the pause menu and the mission-end pop-up. Those pictures

@@ -2,8 +2,8 @@
 #include "frontend/Menu.h"
 
 #include "frontend/MenuFrame.h"
-#include "frontend/Profiles.h"
-#include "shell/RunContext.h"
+#include "progress/Profiles.h"
+#include "run/RunContext.h"
 
 namespace grumlet {
 

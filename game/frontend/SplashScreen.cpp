@@ -2,8 +2,8 @@
 
 #include "engine/FilePath.h"
 #include "frontend/Menu.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
 
 #include <algorithm>
 

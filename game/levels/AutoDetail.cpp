@@ -1,5 +1,5 @@
-#include "levels/LevelLoad.h"
-#include "shell/RunContext.h"
+#include "levels/LevelPictures.h"
+#include "run/RunContext.h"
 
 namespace grumlet {
 

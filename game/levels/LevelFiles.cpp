@@ -1,9 +1,9 @@
 #include "levels/LevelFiles.h"
 
 #include "engine/FilePath.h"
-#include "shell/IniFile.h"
-#include "shell/Random.h"
-#include "world/LevelWorld.h"
+#include "base/IniFile.h"
+#include "base/Random.h"
+#include "stage/LevelStage.h"
 
 #include <bit>
 #include <cstring>
@@ -144,7 +144,7 @@ int32_t VegetationFromName(const std::string& name) {
     return kind;
 }
 
-void BuildLifts(LevelWorld& world, const LogFn& log) {
+void BuildLifts(LevelStage& world, const LogFn& log) {
     world.LiftCount = 0;
     int32_t ignored = 0;
     for (int32_t i = 1; i <= world.ObjectCount; ++i) {
@@ -177,7 +177,7 @@ void BuildLifts(LevelWorld& world, const LogFn& log) {
             " ignored");
 }
 
-void BuildDoors(LevelWorld& world, const LogFn& log) {
+void BuildDoors(LevelStage& world, const LogFn& log) {
     world.RedDoorCount = world.GreenDoorCount = world.YellowDoorCount = 0;
     static constexpr const char* kColourNames[3] = {"red", "green", "yellow"};
     int32_t ignored[3] = {0, 0, 0};
@@ -213,7 +213,7 @@ void BuildDoors(LevelWorld& world, const LogFn& log) {
                 kColourNames[c] + " doors: " + std::to_string(ignored[c]) + " ignored");
 }
 
-void InitVegetation(LevelWorld& world, TRandom& rng) {
+void InitVegetation(LevelStage& world, TRandom& rng) {
     for (int32_t i = 1; i <= world.ObjectCount; ++i) {
         TLevelObject& o = world.LevelObjects[i];
         o.Vegetation = 0;

@@ -3,7 +3,7 @@
 // vegetation).
 #pragma once
 
-#include "levels/LevelTypes.h"
+#include "base/LevelTypes.h"
 
 #include <cstddef>
 #include <functional>
@@ -13,7 +13,7 @@
 namespace grumlet {
 
 class IniFile;
-class LevelWorld;
+class LevelStage;
 struct TRandom;
 
 using LogFn = std::function<void(const std::string&)>;
@@ -60,9 +60,9 @@ int32_t ClampedCount(int16_t raw, int32_t max);
 int32_t VegetationFromName(const std::string& name);
 
 // Derived lists, built from the world's LevelObjects and CollisionBoxes.
-void BuildLifts(LevelWorld& world, const LogFn& log);
-void BuildDoors(LevelWorld& world, const LogFn& log);
+void BuildLifts(LevelStage& world, const LogFn& log);
+void BuildDoors(LevelStage& world, const LogFn& log);
 // Sway speed and direction, plant kind; draws from the random generator.
-void InitVegetation(LevelWorld& world, TRandom& rng);
+void InitVegetation(LevelStage& world, TRandom& rng);
 
 }  // namespace grumlet

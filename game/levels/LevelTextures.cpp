@@ -1,9 +1,9 @@
 #include "engine/FilePath.h"
 #include "frontend/Menu.h"
 #include "levels/LevelFiles.h"
-#include "levels/LevelLoad.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
+#include "levels/LevelPictures.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
 
 namespace grumlet {
 

@@ -1,8 +1,8 @@
 #include "presentation/DebugOverlay.h"
 
 #include "frontend/Menu.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 
 #include <cmath>

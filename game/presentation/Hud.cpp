@@ -6,8 +6,8 @@
 #include "presentation/Presentation.h"
 
 #include "frontend/Menu.h"
-#include "frontend/Profiles.h"
-#include "shell/RunContext.h"
+#include "progress/Profiles.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 
 #include <cmath>
@@ -182,7 +182,7 @@ void DrawHud(LevelWorld& world, RunContext& run, const TProgress& progress) {
 
     run.Screen2D->SetBlending(6, 5, true);
     run.Screen2D->SetMode(2);
-    UpdatePopups(world, run);
+    UpdatePopups(world.PopUp, world.Hero, run);
 
     const float pulse = 8 * static_cast<float>(std::sin(run.Engine->TickCount() * 0.0025));
     DrawCounters(world, run, progress, pulse);
@@ -190,7 +190,7 @@ void DrawHud(LevelWorld& world, RunContext& run, const TProgress& progress) {
     DrawLevelProgress(world, run, pulse);
     if (debug) DrawDebugText(world, run);
 
-    if (world.MissionComplete) ShowMissionEnd(world, run, progress);
+    if (world.MissionComplete) ShowMissionEnd(world.PopUp, run, progress);
     DrawHurtFlash(world, run);
     DrawLevelIntro(world, run);
 }

@@ -1,6 +1,6 @@
 #include "presentation/Presentation.h"
 
-#include "shell/RunContext.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 
 #include <algorithm>
@@ -124,7 +124,7 @@ void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
         }
         if (!heroDrawn && HeroBetween(z, zp, view)) {
             if (w.Goodies) w.Goodies->DrawGoodies(w);
-            if (w.Enemies) w.Enemies->DrawEnemies(w, progress);
+            if (w.Enemies) w.Enemies->DrawEnemies(w, w.Goodies.get(), progress);
             if (w.PlayerMesh) w.PlayerMesh->Render();
             if (w.Particles) w.Particles->DrawParticleLayer(24.65f, 24.75f);
             if (w.Bullets) w.Bullets->DrawBullets();

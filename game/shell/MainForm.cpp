@@ -3,10 +3,10 @@
 #include "engine/FilePath.h"
 #include "frontend/Menu.h"
 #include "frontend/SplashScreen.h"
-#include "levels/LevelLoad.h"
+#include "world/LevelLoad.h"
 #include "presentation/Presentation.h"
-#include "shell/IniFile.h"
-#include "shell/platform/ExePath.h"
+#include "base/IniFile.h"
+#include "base/platform/ExePath.h"
 #include "world/WorldSteps.h"
 
 #include <cmath>
@@ -14,6 +14,11 @@
 namespace grumlet {
 
 TMainForm::TMainForm(const GameOptions& options) : Run(options) {}
+
+void TMainForm::EngineCreate() {
+    CreateEngineObjects(Run);
+    Splash = std::make_unique<Tsplashscreen>(Run);
+}
 
 TMainForm::~TMainForm() {
     if (Run.Engine) FormDestroy();
@@ -190,7 +195,7 @@ void TMainForm::FormDestroy() {
     Run.Scene.reset();
     Run.Globals.reset();
     Run.InputDevice.reset();
-    Run.Splash.reset();
+    Splash.reset();
     Run.Engine.reset();
 }
 
@@ -266,11 +271,11 @@ void TMainForm::AppIdle(bool& done) {
 
 namespace {
 // Runs a splash script to its end inside one pass; a closed window ends it.
-void PlaySplash(RunContext& run, const std::string& script) {
-    run.Splash->LoadSplash(script);
-    while (!run.Splash->SplashFrame()) {
+void PlaySplash(RunContext& run, Tsplashscreen& splash, const std::string& script) {
+    splash.LoadSplash(script);
+    while (!splash.SplashFrame()) {
         if (run.Engine->QuitRequested()) {
-            run.Splash->UnloadSplash();
+            splash.UnloadSplash();
             return;
         }
     }
@@ -383,7 +388,7 @@ void TMainForm::RunStateAction() {
         case State::EndSequence:
             sound->LoadSound("end_music", true, 1.0f, 1.0f, false);
             sound->PlaySound("end_music", 1.0f);
-            PlaySplash(Run, "splash/end_" + language + ".rds");
+            PlaySplash(Run, *Splash, "splash/end_" + language + ".rds");
             sound->StopAllSounds();
             sound->UnloadSound("end_music");
             Run.GameState = State::MainMenu;
@@ -391,9 +396,9 @@ void TMainForm::RunStateAction() {
         case State::IntroSequence:
             sound->LoadSound("splash_music", true, 1.0f, 1.0f, false);
             sound->PlaySound("splash_music", 1.0f);
-            PlaySplash(Run, "splash/intro2_" + language + ".rds");
+            PlaySplash(Run, *Splash, "splash/intro2_" + language + ".rds");
             if (!Run.Engine->QuitRequested())
-                PlaySplash(Run, "splash/intro3_" + language + ".rds");
+                PlaySplash(Run, *Splash, "splash/intro3_" + language + ".rds");
             sound->StopAllSounds();
             sound->UnloadSound("splash_music");
             Run.GameState = State::WorldMap;
@@ -454,7 +459,7 @@ void TMainForm::PlayFrame() {
     w.Landscape->Render(0, 0);
 
     Obsluga_Playera();
-    if (w.Bullets) w.Bullets->UpdateBullets(w);
+    if (w.Bullets) w.Bullets->UpdateBullets(w, w.Enemies.get());
     if (w.Enemies) w.Enemies->UpdateEnemies(w);
     if (w.Particles) w.Particles->UpdateParticles(w);
     AutoDetail();

@@ -5,8 +5,9 @@
 // fresh game and two games can live in one process.
 #pragma once
 
-#include "frontend/Profiles.h"
-#include "shell/RunContext.h"
+#include "frontend/SplashScreen.h"
+#include "progress/Profiles.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 
 #include <memory>
@@ -26,7 +27,8 @@ public:
     bool FormCreate();
     void FormDestroy();
     void WczytajUstawienia();
-    void EngineCreate() { CreateEngineObjects(Run); }
+    // The engine objects of the run and the splash player.
+    void EngineCreate();
     bool EngineInit();
     // One pass of the main loop; done is always set to false.
     void AppIdle(bool& done);
@@ -69,6 +71,8 @@ public:
     TProgress Progress;
     // The level being played; destroyed before the engine objects it was built with.
     std::unique_ptr<LevelWorld> World;
+    // Plays the story pictures; only the shell starts them.
+    std::unique_ptr<Tsplashscreen> Splash;
 
 private:
     void RunStateAction();

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/FilePath.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 #include "sound/SoundFiles.h"
 
 namespace grumlet {

@@ -1,6 +1,6 @@
 // The side-on camera: looks ahead of the hero, follows half of his height
 // above the ground and eases toward its target.
-#include "shell/RunContext.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 #include "world/WorldSteps.h"
 

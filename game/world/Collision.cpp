@@ -1,7 +1,7 @@
 // The hero against the level's boxes: solid boxes block from the sides and
 // from below, every box can be stood on. Only boxes near the camera count.
-#include "frontend/Profiles.h"
-#include "shell/RunContext.h"
+#include "progress/Profiles.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 #include "world/WorldSteps.h"
 

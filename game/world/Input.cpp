@@ -1,6 +1,6 @@
 // Keyboard and mouse of one play frame: speed changes and requests for the
 // hero, pause on Escape, and the debug cursor.
-#include "shell/RunContext.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 #include "world/WorldSteps.h"
 

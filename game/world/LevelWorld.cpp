@@ -1,19 +1,12 @@
 #include "world/LevelWorld.h"
 
-#include "levels/LevelScene.h"
-#include "shell/RunContext.h"
+#include "world/LevelScene.h"
+#include "run/RunContext.h"
 
 namespace grumlet {
 
-LevelWorld::LevelWorld(RunContext& run) : run_(run) {
-    LevelObjects.resize(kMaxLevelObjects + 1);
-    CollisionBoxes.resize(kMaxCollisionBoxes + 1);
-}
+LevelWorld::LevelWorld(RunContext& run) : run_(run) {}
 
 LevelWorld::~LevelWorld() { ReleaseLevel(*this, run_); }
-
-void LevelWorld::IndexObjectPlaces() {
-    ObjectCulling.Index(LevelObjects.data(), ObjectCount);   // the count is clamped there
-}
 
 }  // namespace grumlet

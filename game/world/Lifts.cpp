@@ -1,6 +1,6 @@
 // Lifts bob on one shared sine wave, carry their boxes and a hero standing on
 // them, puff smoke and hum while the hero is near.
-#include "shell/RunContext.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 #include "world/WorldSteps.h"
 

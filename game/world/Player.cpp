@@ -1,7 +1,7 @@
 // The hero's frame: running, jumping, falling and landing, stomping,
 // shooting, hurt, god mode, death and bonus lives, and the shape of his sprite.
-#include "frontend/Profiles.h"
-#include "shell/RunContext.h"
+#include "progress/Profiles.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 #include "world/WorldSteps.h"
 

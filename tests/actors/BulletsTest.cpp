@@ -22,7 +22,7 @@ protected:
         for (int n = 1; n <= limit; ++n) {
             game().Run.FrameTime = kFrameMs;
             Enemies().UpdateEnemies(World());   // who is on screen
-            Balls().UpdateBullets(World());
+            Balls().UpdateBullets(World(), World().Enemies.get());
             if (!Ball(1).Active) return n;
         }
         return 0;
@@ -90,14 +90,14 @@ TEST_F(BulletsTest, OnlyTheLowerSlotEndsInAnUpdate) {
     Throw(20.5f, kGround + 1);
     Throw(10, kGround + 1, 180);
     Ball(3).Distance = Ball(3).PrevDistance = 10;   // already out of view
-    Balls().UpdateBullets(World());
+    Balls().UpdateBullets(World(), World().Enemies.get());
     EXPECT_FALSE(Ball(1).Active);
     EXPECT_TRUE(Ball(2).Active);   // tested in the next update
     EXPECT_TRUE(Ball(3).Active);   // and so is the cull
-    Balls().UpdateBullets(World());
+    Balls().UpdateBullets(World(), World().Enemies.get());
     EXPECT_FALSE(Ball(2).Active);
     EXPECT_TRUE(Ball(3).Active);
-    Balls().UpdateBullets(World());
+    Balls().UpdateBullets(World(), World().Enemies.get());
     EXPECT_FALSE(Ball(3).Active);
 }
 

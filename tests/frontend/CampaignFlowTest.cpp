@@ -3,7 +3,7 @@
 // it; play events (a death, a finished level) are made on the world.
 #include "SimRun.h"
 
-#include "frontend/Profiles.h"
+#include "progress/Profiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,8 @@
 #include "ScreenShots.h"
 #include "SimRun.h"
 
-#include "frontend/Profiles.h"
+#include "progress/Profiles.h"
+#include "frontend/Menu.h"
 #include "frontend/SplashScreen.h"
 
 #include <gtest/gtest.h>
@@ -233,13 +234,13 @@ TEST_P(EveryScreen, FrontEnd) {
     ExpectLayer("the world map", Shot("map"), loadingPicture, kMapPicture);
 
     // A splash fully faded in shows its picture over the whole screen.
-    run().Splash->LoadSplash("splash/intro2_en.rds");
-    for (int frame = 0; frame < 75; ++frame) ASSERT_FALSE(run().Splash->SplashFrame());
+    game_->Splash->LoadSplash("splash/intro2_en.rds");
+    for (int frame = 0; frame < 75; ++frame) ASSERT_FALSE(game_->Splash->SplashFrame());
     const tv::Image splash = Shot("splash");
     const tv::Image splashPicture = Picture("gfx/splash/intro2_en.jpg");
     ExpectSame("the splash picture", splash, splashPicture, kMiddle);
     ExpectSame("the splash picture", splash, splashPicture, {0.05f, 0.05f, 0.3f, 0.3f});
-    run().Splash->UnloadSplash();
+    game_->Splash->UnloadSplash();
 
     // Game over at its full picture.
     game_->Progress.PlayerLives = 0;

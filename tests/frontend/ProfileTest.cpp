@@ -2,7 +2,7 @@
 // cut short by a crash.
 #include "shell/TestGame.h"
 
-#include "frontend/Profiles.h"
+#include "progress/Profiles.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "levels/LevelFiles.h"
-#include "shell/IniFile.h"
-#include "shell/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "sound/SoundManager.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 #include "TinyGame.h"
 
-#include "levels/LevelTypes.h"
+#include "base/LevelTypes.h"
 
 #include <SDL_scancode.h>
 

@@ -111,7 +111,7 @@ protected:
     void Script(const std::string& keys) {
         folder_.Write("splash/test.rds", "[splash]\ntex=gfx/splash/pic.png\n" + keys);
     }
-    Tsplashscreen& Player() { return *game_->Run.Splash; }
+    Tsplashscreen& Player() { return *game_->Splash; }
     void Button(bool down) { game_->Run.Engine->inputSnapshot().button[0] = down; }
     // The textured draws of the last frame: the picture (the background box is untextured).
     std::vector<Draw> Textured() {

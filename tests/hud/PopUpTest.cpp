@@ -31,10 +31,10 @@ protected:
 
     void Load(int level) {
         RunContext& run = game_->Run;
-        if (game_->World) UnloadPopups(*game_->World, run);
+        if (game_->World) UnloadPopups(game_->World->PopUp, run);
         game_->World.reset();
         game_->World = std::make_unique<LevelWorld>(run);
-        LoadPopups(*game_->World, run, level);
+        LoadPopups(game_->World->PopUp, run, level);
     }
 
     // The hero's middle at (x, 0).
@@ -49,7 +49,7 @@ protected:
         RunContext& run = game_->Run;
         run.FrameTime = kFrameMs;
         run.Engine->Clear(0);
-        UpdatePopups(*game_->World, run);
+        UpdatePopups(game_->World->PopUp, game_->World->Hero, run);
         return Draws(run, {"tut_a", "tut_b"});
     }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "IniText.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 
 namespace {
 

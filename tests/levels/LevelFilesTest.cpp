@@ -1,7 +1,7 @@
 #include "LevelFixture.h"
 
 #include "levels/LevelFiles.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 
 using namespace grumlet;
 using namespace levels_test;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Image.h"
-#include "levels/LevelTypes.h"
+#include "base/LevelTypes.h"
 #include "shell/MainForm.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "LevelFixture.h"
 
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // draw and pairs with no layer between them: checked against looking at
 // every object, for levels with odd coordinates and for every way the view
 // changes between frames.
-#include "presentation/ObjectWindow.h"
+#include "stage/ObjectWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/JpegCheck.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 
 #include <unistd.h>
 
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 #include "sound/OggDecode.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the game program tells the player when it cannot start: run as a real
 // process, as a player starts it.
 #include "TestGame.h"
-#include "shell/platform/NamedMutex.h"
+#include "base/platform/NamedMutex.h"
 
 #include <gtest/gtest.h>
 

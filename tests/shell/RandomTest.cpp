@@ -1,7 +1,7 @@
 // The game's random draws must give the very numbers the standard library's
 // uniform distributions give from the same generator: recorded runs and the
 // effects in the reference pictures were made with them.
-#include "shell/Random.h"
+#include "base/Random.h"
 
 #include <gtest/gtest.h>
 

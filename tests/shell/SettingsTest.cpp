@@ -1,6 +1,6 @@
 #include "TestGame.h"
-#include "shell/IniFile.h"
-#include "shell/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TestGame.h"
-#include "shell/platform/NamedMutex.h"
+#include "base/platform/NamedMutex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Named timers and animation tables.
-#include "world/Animation.h"
-#include "world/Status.h"
+#include "run/Animation.h"
+#include "run/Status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "DataCheck.h"
 
 #include "engine/Image.h"
-#include "levels/LevelTypes.h"
-#include "shell/IniFile.h"
+#include "base/LevelTypes.h"
+#include "base/IniFile.h"
 
 #include <tinyxml2.h>
 #include <vorbis/vorbisfile.h>

@@ -4,7 +4,7 @@
 // enemy that walks off its ground).
 #include "LevelModel.h"
 
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // turned into the game's records.
 #pragma once
 
-#include "levels/LevelTypes.h"
+#include "base/LevelTypes.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "presentation/ObjectWindow.h"
+#include "stage/ObjectWindow.h"
 
 #include <bit>
 #include <cmath>

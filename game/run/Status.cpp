@@ -1,4 +1,4 @@
-#include "world/Status.h"
+#include "run/Status.h"
 
 namespace grumlet {
 

@@ -1,8 +1,8 @@
-#include "presentation/FontSystem.h"
+#include "run/FontSystem.h"
 
 #include "engine/FilePath.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
 
 namespace grumlet {
 

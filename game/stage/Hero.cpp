@@ -1,4 +1,4 @@
-#include "world/Hero.h"
+#include "stage/Hero.h"
 
 namespace grumlet {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/NamedMutex.h"
+#include "base/platform/NamedMutex.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,7 +1,7 @@
-#include "shell/Settings.h"
+#include "base/Settings.h"
 
 #include "engine/FilePath.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 
 #include <fstream>
 

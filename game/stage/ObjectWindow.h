@@ -15,7 +15,7 @@
 // leave out objects for which that test cannot pass.
 #pragma once
 
-#include "levels/LevelTypes.h"
+#include "base/LevelTypes.h"
 
 #include <algorithm>
 #include <cstdint>

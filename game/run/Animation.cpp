@@ -1,4 +1,4 @@
-#include "world/Animation.h"
+#include "run/Animation.h"
 
 #include <initializer_list>
 #include <iterator>

@@ -1,12 +1,12 @@
-#include "levels/LevelLoad.h"
+#include "world/LevelLoad.h"
 
 #include "engine/FilePath.h"
 #include "frontend/Menu.h"
-#include "frontend/Profiles.h"
+#include "progress/Profiles.h"
 #include "levels/LevelFiles.h"
-#include "levels/LevelScene.h"
-#include "shell/IniFile.h"
-#include "shell/RunContext.h"
+#include "world/LevelScene.h"
+#include "base/IniFile.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 
 namespace grumlet {
@@ -160,7 +160,7 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
     if (w.GiftsLeft == 0) w.GiftsLeft = 256;
     w.Enemies = std::make_unique<Tai>(run);
     w.Enemies->LoadEnemies(w, level);
-    LoadPopups(w, run, level);
+    LoadPopups(w.PopUp, run, level);
 
     // 18-21. Lists derived from the objects.
     BuildLifts(w, log);

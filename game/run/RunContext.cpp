@@ -1,7 +1,6 @@
-#include "shell/RunContext.h"
+#include "run/RunContext.h"
 
-#include "frontend/SplashScreen.h"
-#include "shell/platform/MessageBox.h"
+#include "base/platform/MessageBox.h"
 
 #include <malloc.h>
 
@@ -71,7 +70,6 @@ void CreateEngineObjects(RunContext& run) {
     run.Text2D = std::make_unique<tv::Text2D>(*run.Engine);
     run.MaterialFactory = std::make_unique<tv::MaterialFactory>(*run.Engine);
     run.Pictures.ObjectTextureList.clear();
-    run.Splash = std::make_unique<Tsplashscreen>(run);
 }
 
 }  // namespace grumlet

@@ -1,4 +1,4 @@
-#include "shell/platform/MessageBox.h"
+#include "base/platform/MessageBox.h"
 
 #include <SDL.h>
 #include <ft2build.h>

@@ -10,16 +10,16 @@
 // the timers, the wind and the clouds. Nothing here refers to a level.
 #pragma once
 
-#include "actors/PopUp.h"
+#include "base/LevelTypes.h"
+#include "base/Random.h"
+#include "base/Settings.h"
 #include "engine/Engine.h"
-#include "frontend/Menu.h"
-#include "levels/LevelTypes.h"
-#include "presentation/FontSystem.h"
-#include "shell/Random.h"
-#include "shell/Settings.h"
+#include "run/Animation.h"
+#include "run/FontSystem.h"
+#include "run/MenuState.h"
+#include "run/PopupFades.h"
+#include "run/Status.h"
 #include "sound/SoundManager.h"
-#include "world/Animation.h"
-#include "world/Status.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,8 +27,6 @@
 #include <vector>
 
 namespace grumlet {
-
-class Tsplashscreen;
 
 // Values of GameState.
 namespace State {
@@ -104,7 +102,6 @@ struct RunContext {
     std::unique_ptr<tv::Screen2D> Screen2D;
     std::unique_ptr<tv::Text2D> Text2D;
     std::unique_ptr<tv::MaterialFactory> MaterialFactory;
-    std::unique_ptr<Tsplashscreen> Splash;
     std::unique_ptr<TVelmoraSoundSystem> SoundManager;
 
     // Shell.
@@ -158,7 +155,7 @@ private:
     uint32_t fixedReseeds_ = 0;   // seedings so far with a fixed seed
 };
 
-// Creates the engine objects of the run (no window yet) and the splash player.
+// Creates the engine objects of the run (no window yet).
 void CreateEngineObjects(RunContext& run);
 
 }  // namespace grumlet

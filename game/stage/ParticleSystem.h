@@ -14,7 +14,7 @@ class Mesh;
 
 namespace grumlet {
 
-class LevelWorld;
+class LevelStage;
 struct RunContext;
 
 constexpr int kParticleSlots = 600;
@@ -67,7 +67,7 @@ public:
     // Ages and moves the particles, culls them by the world's camera, ages
     // the oldest faster when too many are alive, and keeps the snow of a
     // snowing level going.
-    void UpdateParticles(const LevelWorld& world);
+    void UpdateParticles(const LevelStage& world);
     void BeginParticleFrame();
     // Draws the live, visible particles with zMin <= Z <= zMax that were not
     // drawn yet this frame.
@@ -83,7 +83,7 @@ private:
     int Spawn(int texture, int32_t colour, float x, float y, float z, float lifetime, float size,
               float sizeChange, float alpha, float velX, float velY, bool glow, float spin);
     void SpawnSnowflake(float x, float y);
-    void KeepSnowing(const LevelWorld& world, float dt, float halfWindow);
+    void KeepSnowing(const LevelStage& world, float dt, float halfWindow);
 
     RunContext& run_;
     int32_t textureIds_[kParticleTextures + 1] = {};

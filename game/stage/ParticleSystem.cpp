@@ -1,8 +1,8 @@
-#include "presentation/ParticleSystem.h"
+#include "stage/ParticleSystem.h"
 
 #include "engine/FilePath.h"
-#include "shell/RunContext.h"
-#include "world/LevelWorld.h"
+#include "run/RunContext.h"
+#include "stage/LevelStage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,7 +215,7 @@ void TParticleSystem::Emit(std::string_view name, int count, float x, float y, f
     }
 }
 
-void TParticleSystem::UpdateParticles(const LevelWorld& world) {
+void TParticleSystem::UpdateParticles(const LevelStage& world) {
     const float dt = run_.FrameTime * 0.001f;
     const float half = HalfWindow(run_);
     const float camX = world.CameraX, camY = world.CameraY;
@@ -287,7 +287,7 @@ void TParticleSystem::SpawnSnowflake(float x, float y) {
     p.Visible = 1;
 }
 
-void TParticleSystem::KeepSnowing(const LevelWorld& world, float dt, float half) {
+void TParticleSystem::KeepSnowing(const LevelStage& world, float dt, float half) {
     const float wind = run_.WindDirection == 0 ? -0.5f : 0.5f;
     snowDrift_ += (wind - snowDrift_) * std::min(1.0f, dt * 0.8f);
 

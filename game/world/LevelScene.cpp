@@ -1,10 +1,10 @@
-#include "levels/LevelScene.h"
+#include "world/LevelScene.h"
 
 #include "engine/FilePath.h"
 #include "levels/LevelFiles.h"
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 #include "frontend/Menu.h"
-#include "shell/RunContext.h"
+#include "run/RunContext.h"
 #include "world/LevelWorld.h"
 
 namespace grumlet {
@@ -227,7 +227,7 @@ void ReleaseLevel(LevelWorld& world, RunContext& run) {
 
     world.Bullets.reset();
     world.Enemies.reset();
-    UnloadPopups(world, run);
+    UnloadPopups(world.PopUp, run);
     world.Goodies.reset();
     world.Particles.reset();
 

@@ -1,4 +1,4 @@
-#include "shell/platform/ExePath.h"
+#include "base/platform/ExePath.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
-#include "frontend/Profiles.h"
+#include "progress/Profiles.h"
 
 #include "engine/FilePath.h"
-#include "shell/RunContext.h"
+#include "run/RunContext.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

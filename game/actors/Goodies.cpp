@@ -159,6 +159,7 @@ void Tgoodies::CollectGoodie(LevelStage& world, TProgress& progress, int slot) {
     if (slot < 1 || slot > kGoodieSlots) return;
     const TGoodie& g = Items[slot];
     THero& hero = world.Hero;
+    hero.Events.Record(HeroEvent::PickedUp, g.X, g.Y, 0, static_cast<int32_t>(g.Kind));
     TParticleSystem* particles = world.Particles.get();
     TVelmoraSoundSystem* sound = run_.SoundManager.get();
     auto play = [sound](const char* name) {

@@ -459,6 +459,7 @@ void TMainForm::PlayFrame() {
     w.Landscape->Render(0, 0);
 
     Obsluga_Playera();
+    PlayHeroEvents(w, Run);
     if (w.Bullets) w.Bullets->UpdateBullets(w, w.Enemies.get());
     if (w.Enemies) w.Enemies->UpdateEnemies(w);
     if (w.Particles) w.Particles->UpdateParticles(w);

@@ -3,6 +3,8 @@
 // level's start values; nothing of a previous level's hero survives.
 #pragma once
 
+#include "stage/HeroEvents.h"
+
 #include <cstdint>
 
 namespace grumlet {
@@ -35,6 +37,9 @@ struct THero {
     bool FootstepArmed = false;
     bool CollisionSideHit = false;  // a solid box stopped him this frame
     bool PlayerOnLift = false;
+
+    // What happened to him in this step, for the frame to show and play.
+    THeroEvents Events;
 
     // Screen flash after a hurt, drawn by the HUD.
     float FlashTime = 0, FlashStrength = 0, FlashDuration = 0;

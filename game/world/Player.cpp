@@ -1,5 +1,7 @@
 // The hero's frame: running, jumping, falling and landing, stomping,
 // shooting, hurt, god mode, death and bonus lives, and the shape of his sprite.
+// What he hears and raises on the way is recorded in hero.Events; the frame
+// plays it (HeroEffects.cpp).
 #include "progress/Profiles.h"
 #include "run/RunContext.h"
 #include "world/LevelWorld.h"
@@ -29,7 +31,7 @@ float NormalizeAngle(float a) {
 }
 
 // Bonus lives, also while dying; a score jump can pass several at once.
-void GrantBonusLives(RunContext& run, TProgress& progress) {
+void GrantBonusLives(THero& hero, TProgress& progress) {
     struct Bonus {
         int32_t threshold;
         uint8_t& given;
@@ -42,7 +44,7 @@ void GrantBonusLives(RunContext& run, TProgress& progress) {
         if (profile.Score >= b.threshold && !b.given) {
             progress.PlayerLives += 1;
             b.given = 1;
-            if (run.SoundManager) run.SoundManager->PlaySound("Bonus", 1.0f);
+            hero.Events.Record(HeroEvent::BonusLife);
         }
     }
 }
@@ -59,6 +61,7 @@ void StompEnemies(THero& hero, Tai& enemies) {
             const float h = hero.PlayerOldY - static_cast<float>(k) * step - hero.PlayerFootOffset;
             if (e.Y + e.StompLow < h && h < e.Y + e.StompHigh) {
                 enemies.MarkHit(i);
+                hero.Events.Record(HeroEvent::Stomped, e.X, e.Y, 0, i);
                 hero.PlayerSpeedY = kStompSpeed;
                 hero.PlayerJumpTopY = hero.PlayerY + kStompHeight;
                 break;
@@ -84,12 +87,9 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
     THero& hero = w.Hero;
     TAnimationUnit& anim = run.Animation;
     const float frameTime = run.FrameTime;
-    auto play = [&run](const std::string& name) {
-        if (run.SoundManager) run.SoundManager->PlaySound(name, 1.0f);
-    };
     auto timerDone = [&run](const char* name) { return GetTimer(run.Status, 0, name).Remaining == 0; };
 
-    GrantBonusLives(run, progress);
+    GrantBonusLives(hero, progress);
 
     if (hero.PlayerSpeedX > 0) hero.PlayerFacing = 0;
     if (hero.PlayerSpeedX < 0) hero.PlayerFacing = 1;
@@ -100,11 +100,12 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
         SetAnimation(anim, 0, "attack");
         hero.PlayerSpeedX = 0;
         if (GetFrame(anim, 0) == 34 && timerDone("shoot")) {
+            hero.Events.Record(HeroEvent::Shot, hero.PlayerX, hero.PlayerY);
             if (w.Bullets)
                 w.Bullets->FireBullet(tv::Globals::RGBA(1, 1, 1, 1), hero.PlayerX,
                                       hero.PlayerY - 0.3f,
                                       NormalizeAngle(hero.PlayerFacing == 1 ? 180.0f : 0.0f), 0.5f,
-                                      1.0f, true);
+                                      1.0f, false);
             SetTimer(run.Status, 0, "shoot", kShotCoolDown);
             hero.PlayerAmmo -= 1;
         }
@@ -115,7 +116,7 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
     if (hero.JumpRequest && !hero.ShootRequest) {
         hero.PlayerSpeedY = kJumpSpeed;
         hero.PlayerJumpTopY = hero.PlayerY + kJumpHeight;
-        play("jump");
+        hero.Events.Record(HeroEvent::Jumped, hero.PlayerX, hero.PlayerY);
         SetAnimation(anim, 0, "jump");
         hero.JumpRequest = false;
     }
@@ -135,8 +136,7 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
     if (hero.HurtRequest) {
         if (!run.GodMode && !hero.PlayerDying) {
             GodModeOn(run, 3);
-            hero.Flash(0.25f, 0.5f);
-            play("hurt");
+            hero.Events.Record(HeroEvent::Hurt, hero.PlayerX, hero.PlayerY);
             hero.PlayerHealth -= 1;
             hero.PlayerSpeedY = kHurtHopSpeed;
             hero.PlayerKnockback = true;
@@ -155,8 +155,7 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
             progress.PlayerLives -= 1;
             progress.ProfileData.SavedLives = static_cast<uint8_t>(progress.PlayerLives & 0xFF);
         }
-        if (run.SoundManager)
-            run.SoundManager->FadeOutSound("music_level" + std::to_string(run.LoadedLevel), true);
+        hero.Events.Record(HeroEvent::Died, hero.PlayerX, hero.PlayerY);
     }
 
     // Animation: three independent choices.
@@ -193,19 +192,14 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
 
     if (hero.PlayerSpeedY < 0) {
         if (hero.PlayerY <= hero.PlayerFloorY) {
-            if (w.Particles)
-                w.Particles->Emit("smokeflat_onside", 5, hero.PlayerX,
-                                  hero.PlayerY - hero.PlayerFootOffset, 1.0f, 1.0f,
-                                  tv::Globals::RGBA(0.3f, 0.3f, 0.3f, 1), 0.8f);
+            const bool spring = hero.PlayerSurface == kSpringboardSurface;
+            hero.Events.Record(spring ? HeroEvent::Sprang : HeroEvent::Landed, hero.PlayerX,
+                               hero.PlayerY - hero.PlayerFootOffset, hero.PlayerSurface);
             hero.PlayerY = hero.PlayerFloorY;
             hero.PlayerSpeedY = 0;
-            if (hero.PlayerSurface == kSpringboardSurface) {
+            if (spring) {
                 hero.PlayerSpeedY = kSpringSpeed;
                 hero.PlayerJumpTopY = hero.PlayerY + kSpringHeight;
-                play("jump_high");
-            } else {
-                play("fs1_" + std::to_string(hero.PlayerSurface));
-                play("fs2_" + std::to_string(hero.PlayerSurface));
             }
         }
         if (w.Enemies) StompEnemies(hero, *w.Enemies);
@@ -227,11 +221,8 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
     const uint8_t framePos = GetFramePos(anim, 0);
     if (framePos == 0) hero.FootstepArmed = true;
     if (framePos == 1 && hero.PlayerSpeedY == 0 && hero.FootstepArmed && !hero.PlayerDying) {
-        play("fs" + std::to_string(1 + run.Rng.Random(2)) + "_" +
-             std::to_string(hero.PlayerSurface));
-        if (w.Particles)
-            w.Particles->Emit("smokeflat", 2, hero.PlayerX, hero.PlayerY - hero.PlayerFootOffset,
-                              1.0f, 1.0f, tv::Globals::RGBA(0.3f, 0.3f, 0.3f, 1), 1.0f);
+        hero.Events.Record(HeroEvent::Footstep, hero.PlayerX, hero.PlayerY - hero.PlayerFootOffset,
+                           hero.PlayerSurface);
         hero.FootstepArmed = false;
     }
 

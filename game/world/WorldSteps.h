@@ -25,5 +25,8 @@ void CollideHero(LevelWorld& world, RunContext& run, TProgress& progress);
 void PlaceHeroSprite(LevelWorld& world, RunContext& run);
 void GodModeOn(RunContext& run, int seconds);
 void GodModeOff(LevelWorld& world, RunContext& run);
+// Turns the hero's events of the step into sounds, dust and the HUD's flash,
+// in their order, and forgets them; right after UpdateHero.
+void PlayHeroEvents(LevelWorld& world, RunContext& run);
 
 }  // namespace grumlet

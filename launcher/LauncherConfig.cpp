@@ -69,32 +69,48 @@ std::optional<IniText> LoadIniFile(const std::string& path) {
     return IniText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-bool SaveIniFile(const std::string& path, const IniText& ini) {
+bool SaveIniFile(const std::string& path, const IniText& ini, std::string* problem) {
     QSaveFile file(QString::fromStdString(path));
     // A folder we may not create files in still lets us rewrite the file itself.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const std::string text = ini.Text();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
+    auto fail = [&] {
+        if (problem) *problem = file.errorString().toStdString();
         file.cancelWriting();
         return false;
-    }
-    return file.commit();
-}
-
-bool SaveSetup(const std::string& path, const TSetupValues& values) {
-    std::optional<IniText> ini = LoadIniFile(path);
-    if (!ini) {
-        std::fprintf(stderr, "launcher: cannot read %s; settings not saved\n", path.c_str());
-        return false;
-    }
-    WriteSetupValues(*ini, values);
-    if (!SaveIniFile(path, *ini)) {
-        std::fprintf(stderr, "launcher: cannot write %s; settings not saved\n", path.c_str());
+    };
+    if (!file.open(QIODevice::WriteOnly)) return fail();
+    const std::string text = ini.Text();
+    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size()))
+        return fail();
+    if (!file.commit()) {
+        if (problem) *problem = file.errorString().toStdString();
         return false;
     }
     return true;
+}
+
+bool SaveSetup(const std::string& from, const std::string& to, const TSetupValues& values,
+               std::string& problem) {
+    std::optional<IniText> ini = LoadIniFile(from);
+    if (!ini) {
+        problem = "cannot read " + from;
+        std::fprintf(stderr, "launcher: %s; settings not saved\n", problem.c_str());
+        return false;
+    }
+    WriteSetupValues(*ini, values);
+    std::string why;
+    if (!SaveIniFile(to, *ini, &why)) {
+        problem = "cannot write " + to + (why.empty() ? "" : ": " + why);
+        std::fprintf(stderr, "launcher: %s; settings not saved\n", problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SaveSetup(const std::string& path, const TSetupValues& values) {
+    std::string problem;
+    return SaveSetup(path, path, values, problem);
 }
 
 }  // namespace launcher

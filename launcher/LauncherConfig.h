@@ -62,10 +62,15 @@ void WriteSetupValues(IniText& ini, const TSetupValues& values);
 // a file that exists but cannot be read: saving over it would lose it.
 std::optional<IniText> LoadIniFile(const std::string& path);
 // Replaces the file atomically, so a failed save never leaves half a file.
-bool SaveIniFile(const std::string& path, const IniText& ini);
+// On failure, problem says why.
+bool SaveIniFile(const std::string& path, const IniText& ini, std::string* problem = nullptr);
 
-// Loads, updates [setup] and saves; false when the file could not be
-// read or written (the file is then left as it was).
+// Loads `from`, updates [setup] and saves it as `to` (the player's own file
+// starts as a copy of the shipped one); false with the reason in problem
+// when it could not be read or written (`to` is then left as it was).
+bool SaveSetup(const std::string& from, const std::string& to, const TSetupValues& values,
+               std::string& problem);
+// The same in one file.
 bool SaveSetup(const std::string& path, const TSetupValues& values);
 
 }  // namespace launcher

@@ -5,10 +5,8 @@
 
 namespace launcher {
 
-inline constexpr const char* kGameProgram = "grumlet";
-
-// Starts `folder` + "grumlet" with `folder` as its working directory, detached
-// from the launcher. The folder ends in '/'. False when it could not start.
-bool StartGame(const QString& folder);
+// Starts the game program (an absolute path) with workingDir as its working
+// directory, detached from the launcher. False when it could not start.
+bool StartGame(const QString& program, const QString& workingDir);
 
 }  // namespace launcher

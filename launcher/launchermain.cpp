@@ -1,6 +1,7 @@
 #include "launchermain.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -18,6 +19,8 @@
 #include <cstdio>
 
 #include "LauncherConfig.h"
+#include "MessageBox.h"
+#include "base/platform/UserFolders.h"
 
 namespace launcher {
 namespace {
@@ -231,7 +234,7 @@ void TForm1::LoadPicture() {
 void TForm1::FormCreate() {
     LoadPicture();
 
-    const std::string path = (env_.LauncherDir + kConfigFile).toStdString();
+    const std::string path = ConfigToRead().toStdString();
     std::optional<IniText> ini = LoadIniFile(path);
     if (!ini) {
         std::fprintf(stderr, "launcher: cannot read %s, using the defaults\n", path.c_str());
@@ -286,11 +289,39 @@ void TForm1::StartClick() {
     v.VolSfx = trackSfx_->value();
     v.VolMusic = trackMusic_->value();
     v.Gamma = trackBrightness_->value();
-    SaveSetup((env_.LauncherDir + kConfigFile).toStdString(), v);
+    // The game would start with settings the player did not choose: say so,
+    // and stay open so the player can try again or leave.
+    std::string problem;
+    if (!env_.ConfigDir.isEmpty() &&
+        !tamblewick::MakeUserFolder(env_.ConfigDir.toStdString(), problem)) {
+        problem = "cannot make the settings folder " + problem;
+    } else {
+        SaveSetup(ConfigToRead().toStdString(), ConfigToWrite().toStdString(), v, problem);
+    }
+    if (!problem.empty()) {
+        const std::string text = "The settings could not be saved (" + problem +
+                                  "). The game was not started.";
+        if (env_.ShowProblem)
+            env_.ShowProblem(text);
+        else
+            ShowErrorBox(text, "Error");
+        return;
+    }
 
     showMinimized();
     // Whether the game starts is not reported: the launcher steps aside either way.
     if (env_.StartGame) env_.StartGame(env_.LauncherDir);
+}
+
+QString TForm1::ConfigToWrite() const {
+    return (env_.ConfigDir.isEmpty() ? env_.LauncherDir : env_.ConfigDir) + kConfigFile;
+}
+
+QString TForm1::ConfigToRead() const {
+    // The player's own file once there is one; until then the shipped defaults.
+    const QString own = ConfigToWrite();
+    if (env_.ConfigDir.isEmpty() || QFileInfo(own).isFile()) return own;
+    return env_.LauncherDir + kConfigFile;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -29,9 +29,15 @@ inline constexpr const char* kLauncherPicture = "launcher.png";
 
 // What the window needs from the outside world; tests pass their own.
 struct TLauncherEnv {
-    QString LauncherDir;              // the launcher's folder, ending in '/'
+    QString LauncherDir;              // the game folder (picture, shipped config.ini), ending in '/'
     const TDisplaySystem* Display;    // where the display modes come from
     std::function<void(const QString& launcherDir)> StartGame;
+    // The player's own settings folder when it is not the game folder (an
+    // installed game, or a folder the player cannot write to): config.ini is
+    // read from it first and saved into it. Empty: LauncherDir.
+    QString ConfigDir = {};
+    // Tells the player that the settings were not saved; empty: an error box.
+    std::function<void(const std::string& text)> ShowProblem = {};
 };
 
 class TForm1 : public QWidget {
@@ -54,6 +60,9 @@ private:
     void LoadPicture();
     void UpdateLabels();
     void StartClick();
+    // Where config.ini is read from, and where it is saved.
+    QString ConfigToRead() const;
+    QString ConfigToWrite() const;
 
     TLauncherEnv env_;
     TModeList modes_;

@@ -1,5 +1,6 @@
 // The settings launcher: one copy at a time, one window.
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "NamedMutex.h"
 #include "ShellStart.h"
 #include "launchermain.h"
+#include "base/platform/UserFolders.h"
 
 int main(int argc, char** argv) {
     // Qt would abort in its platform plugin; say what is missing instead.
@@ -37,16 +39,31 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(launcher::kLauncherTitle);
     QApplication::setApplicationDisplayName(launcher::kLauncherTitle);
+    // The desktop entry the window belongs to (its icon and name on Wayland).
+    QGuiApplication::setDesktopFileName(tamblewick::kAppId);
 
+    // The same folders as the game: the shipped data beside or above the
+    // program, the player's config.ini there or in the player's own folder.
+    const std::string exeDir = QCoreApplication::applicationDirPath().toStdString() + "/";
+    const tamblewick::DataLocation data = tamblewick::FindDataDir(exeDir);
+    const tamblewick::GameFolders folders = tamblewick::FoldersFor(data);
+    if (!folders.problem.empty()) std::fprintf(stderr, "launcher: %s\n", folders.problem.c_str());
+
+    QIcon icon;
+    for (int size : {48, 64, 128, 256}) icon.addFile(QString::fromStdString(tamblewick::IconFile(folders, size)));
+    QApplication::setWindowIcon(icon);
+
+    const QString program = QString::fromStdString(tamblewick::GameProgram(exeDir, data.installed));
+    const QString dataDir = QString::fromStdString(folders.dataDir);
     const auto display = launcher::OpenPrimaryDisplay();
-    launcher::TForm1 form({QCoreApplication::applicationDirPath() + "/", display.get(),
-                           [](const QString& dir) {
-                               // The window steps aside either way; say why nothing follows.
-                               if (!launcher::StartGame(dir))
-                                   std::fprintf(stderr, "launcher: cannot start %s%s\n",
-                                                dir.toLocal8Bit().constData(),
-                                                launcher::kGameProgram);
-                           }});
+    launcher::TLauncherEnv env{dataDir, display.get(), [program, dataDir](const QString&) {
+                                   // The window steps aside either way; say why nothing follows.
+                                   if (!launcher::StartGame(program, dataDir))
+                                       std::fprintf(stderr, "launcher: cannot start %s\n",
+                                                    program.toLocal8Bit().constData());
+                               }};
+    if (folders.perUser) env.ConfigDir = QString::fromStdString(folders.configDir);
+    launcher::TForm1 form(env);
     form.show();
     return app.exec();
 }

@@ -6,9 +6,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -52,9 +54,27 @@ void Engine::SetDebugMode(bool enabled, bool, int) { logEnabled_ = enabled; }
 void Engine::SetDebugFile(const std::string& path) {
     logPath_ = path;
     if (logEnabled_) {
+        errno = 0;
         std::ofstream out(logPath_, std::ios::trunc);
-        out << "Engine log started\n";
+        out << logHeader_ << '\n';
+        out.flush();
+        if (!out) TellLogProblem(errno);
     }
+}
+
+void Engine::TellLogProblem(int error) {
+    if (logProblemTold_) return;
+    logProblemTold_ = true;
+    std::fprintf(stderr, "grumlet: cannot write the log %s%s%s; going on without it\n",
+                 logPath_.c_str(), error ? ": " : "", error ? std::strerror(error) : "");
+}
+
+bool Engine::SetWindowIcon(const std::string& picturePath) {
+    Image icon;
+    std::string error;
+    if (!LoadImageFile(picturePath, icon, error)) return false;
+    renderer_->SetIcon(icon.width, icon.height, icon.rgba);
+    return true;
 }
 
 void Engine::DisplayFPS(bool on) { showFps_ = on; }
@@ -225,8 +245,11 @@ void Engine::AddToLog(const std::string& line) {
         logHistory_.erase(logHistory_.begin(), logHistory_.begin() + kLogHistoryLines);
     logHistory_.push_back(line);
     if (!logEnabled_ || logPath_.empty()) return;
+    errno = 0;
     std::ofstream out(logPath_, std::ios::app);
     out << line << '\n';
+    out.flush();
+    if (!out) TellLogProblem(errno);
 }
 
 bool Engine::PumpEvents() {

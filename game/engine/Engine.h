@@ -84,9 +84,17 @@ public:
     void SetOptionE(bool) {}
     void SetSearchDirectory(const std::string& dir);
     void SetDebugMode(bool enabled, bool verbose, int level);
+    // The first line of the log file (by default "Engine log started"); set
+    // before SetDebugFile.
+    void SetLogHeader(const std::string& line) { logHeader_ = line; }
+    // Starts the log file anew when the log is on. A log that cannot be
+    // written is said once on standard error; the game goes on without it.
     void SetDebugFile(const std::string& path);
     void DisplayFPS(bool on);
     void SetWindowTitle(const std::string& title);
+    // The window's icon from a picture file, kept for a window opened later;
+    // false when the picture could not be read.
+    bool SetWindowIcon(const std::string& picturePath);
     // Full screen at the given mode; gamma reaches the display.
     bool InitFullScreen(int width, int height, int depth, bool, bool, int, float gamma);
     // A window with the given client size centred on the desktop.
@@ -241,6 +249,9 @@ private:
     ClockState clock_;
     bool logEnabled_ = false;
     std::string logPath_;
+    std::string logHeader_ = "Engine log started";
+    bool logProblemTold_ = false;
+    void TellLogProblem(int error);
     std::vector<std::string> logHistory_;
     bool showFps_ = false;
     std::unique_ptr<Text2D> fpsText_;   // the frame counter's font, made on first use

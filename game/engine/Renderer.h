@@ -159,6 +159,9 @@ public:
     virtual void GetWindowRect(int& x, int& y, int& w, int& h) const = 0;
     virtual void GetDesktopSize(int& w, int& h) const = 0;
     virtual void SetTitle(const std::string& title) = 0;
+    // The window's icon, RGBA8 rows top to bottom; kept for a window opened
+    // later. Backends without a window ignore it.
+    virtual void SetIcon(int /*width*/, int /*height*/, const std::vector<uint8_t>& /*rgba*/) {}
     virtual void SetGamma(float gamma) = 0;
 
     // Textures. Pixels are RGBA8, rows top to bottom.

@@ -42,7 +42,9 @@ int32_t GetInt(const unsigned char* at) {
 }
 
 std::string FolderOf(const RunContext& run, int n) {
-    return run.GameDir + "profiles/profile" + std::to_string(n);
+    // A run whose folders were never decided (no start-up) saves in the game folder.
+    const std::string& base = run.Folders.saveDir.empty() ? run.GameDir : run.Folders.saveDir;
+    return base + "profiles/profile" + std::to_string(n);
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }

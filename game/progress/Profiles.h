@@ -48,7 +48,8 @@ struct TProgress {
 void EncodeProfile(const TProfileData& profile, unsigned char (&bytes)[32]);
 TProfileData DecodeProfile(const unsigned char (&bytes)[32]);
 
-// profiles/profile<n>/profile.rdf under the game folder.
+// profiles/profile<n>/profile.rdf in the folder of saved games (the game
+// folder, or the player's data folder when the game folder is not theirs).
 std::string ProfilePath(const RunContext& run, int n);
 
 enum class ProfileLoad {

@@ -13,6 +13,7 @@
 #include "base/LevelTypes.h"
 #include "base/Random.h"
 #include "base/Settings.h"
+#include "base/platform/UserFolders.h"
 #include "engine/Engine.h"
 #include "run/Animation.h"
 #include "run/FontSystem.h"
@@ -23,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,10 @@ constexpr int IntroLogos = -1, MainMenu = 0, StartLevel = 1, Playing = 2, IntroD
 // simulation tool pick the backend, the clock and the seed.
 struct GameOptions {
     tv::BackendKind backend = tv::BackendKind::Gl;
-    std::string gameDir;              // empty: folder of the executable
+    std::string gameDir;              // empty: found from the executable's folder
+    // Where the player's files go; none: decided from the game folder, its
+    // write permission and the environment.
+    std::optional<tamblewick::GameFolders> folders;
     bool fixedClock = false;
     double fixedFrameMs = 16.0;
     bool fixedSeed = false;
@@ -105,7 +110,10 @@ struct RunContext {
     std::unique_ptr<TVelmoraSoundSystem> SoundManager;
 
     // Shell.
-    std::string GameDir;        // ends in '/'
+    std::string GameDir;        // the shipped data, ends in '/'
+    // Where settings, profile and log are read and written (the game folder
+    // itself, or the player's base folders); decided once at start-up.
+    tamblewick::GameFolders Folders;
     TSettings Settings;
     TLevelInfoEntry LevelInfoTable[101];   // world-map marks of lvl/global.rdi
     int32_t GameState = State::MainMenu;

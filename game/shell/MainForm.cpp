@@ -10,6 +10,7 @@
 #include "world/WorldSteps.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace grumlet {
 
@@ -30,17 +31,35 @@ TMainForm::~TMainForm() {
 
 bool TMainForm::FormCreate() {
     Run.Randomize();
-    Run.GameDir = Run.Options.gameDir.empty() ? ExecutableDir() : Run.Options.gameDir;
-    if (Run.GameDir.back() != '/') Run.GameDir += '/';
+    if (Run.Options.folders) {
+        Run.Folders = *Run.Options.folders;
+    } else {
+        tamblewick::DataLocation data;
+        if (Run.Options.gameDir.empty())
+            data = tamblewick::FindDataDir(ExecutableDir());
+        else
+            data.dataDir = Run.Options.gameDir;
+        Run.Folders = tamblewick::FoldersFor(data);
+    }
+    Run.GameDir = Run.Folders.dataDir;
+    if (Run.GameDir.empty() || Run.GameDir.back() != '/') Run.GameDir += '/';
+    // Without a home folder the player's files cannot be kept; the log may
+    // be one of them, so this goes to stderr as well.
+    if (!Run.Folders.problem.empty())
+        std::fprintf(stderr, "grumlet: %s\n", Run.Folders.problem.c_str());
     WczytajUstawienia();
 
     EngineCreate();
     Run.Engine->SetWindowTitle("Tamblewick");
+    const std::string icon = tamblewick::IconFile(Run.Folders, kWindowIconSize);
+    if (!Run.Engine->SetWindowIcon(icon)) iconProblem_ = "window icon not loaded: " + icon;
     formCreated_ = true;
     if (!EngineInit()) return false;
 
     Run.InputDevice->SetSensitivity(1.0f);
     Log("game dir = " + Run.GameDir);
+    if (!Run.Folders.problem.empty()) Log(Run.Folders.problem);
+    if (!iconProblem_.empty()) Log(iconProblem_);
 
     // One black frame while the base pictures load.
     Run.Engine->Clear(0);
@@ -57,11 +76,15 @@ bool TMainForm::FormCreate() {
 
     // The saved progress is read at every start, whichever way the game
     // starts: a start that skipped it would save a new profile over it.
-    LoadProfile(Run, Progress, 0);
+    if (LoadProfile(Run, Progress, 0) == ProfileLoad::Read) Log("profile read: " + ProfilePath(Run, 0));
 
     Run.GameState = Run.Settings.Intro == 1 ? State::IntroLogos : State::MainMenu;
 
-    const TAutorun autorun = ReadAutorun(Run.GameDir + "autorun");
+    // The game folder's autorun file first; an installed game's folder is
+    // not the player's to change, so the settings folder may hold one too.
+    TAutorun autorun = ReadAutorun(Run.GameDir + "autorun");
+    if (!autorun.levelFromOne && autorun.problem.empty() && Run.Folders.configDir != Run.GameDir)
+        autorun = ReadAutorun(Run.Folders.configDir + "autorun");
     if (autorun.levelFromOne) {
         Progress.ChosenLevel = *autorun.levelFromOne - 1;
         Run.GameState = State::StartChosenLevel;
@@ -72,8 +95,16 @@ bool TMainForm::FormCreate() {
     return true;
 }
 
+std::string TMainForm::FilesLogLine() const {
+    const std::string read = tamblewick::ConfigToRead(Run.Folders);
+    std::string line = "files: settings " + read;
+    if (read != Run.Folders.UserConfig())
+        line += " (the launcher saves to " + Run.Folders.UserConfig() + ")";
+    return line + ", profile " + ProfilePath(Run, 0);
+}
+
 void TMainForm::WczytajUstawienia() {
-    Run.Settings = ReadSettings(Run.GameDir + "config.ini");
+    Run.Settings = ReadSettings(tamblewick::ConfigToRead(Run.Folders));
     ReadLevelInfoTable(Run.GameDir + "lvl/global.rdi", Run.LevelInfoTable);
 }
 
@@ -86,7 +117,13 @@ bool TMainForm::EngineInit() {
         engine.SetDebugMode(true, true, 0);
     else
         engine.SetDebugMode(false, false, 0);
-    engine.SetDebugFile(Run.GameDir + "debug.log");
+    // The log's folder is made only when there is a log to write; a folder
+    // that cannot be made shows when the log cannot be opened.
+    std::string folderProblem;
+    if (settings.Log == 1 && Run.Folders.perUser)
+        tamblewick::MakeUserFolder(Run.Folders.stateDir, folderProblem);
+    engine.SetLogHeader(FilesLogLine());
+    engine.SetDebugFile(Run.Folders.stateDir + "debug.log");
     engine.SetOptionB(true);
     engine.SetOptionC(1);
     engine.SetOptionD(1, 0);

@@ -74,12 +74,18 @@ public:
     // Plays the story pictures; only the shell starts them.
     std::unique_ptr<Tsplashscreen> Splash;
 
+    // The first line of the log: where the settings and the profile are.
+    std::string FilesLogLine() const;
+
 private:
+    // The window icon's size; SDL takes one picture and the desktop scales it.
+    static constexpr int kWindowIconSize = 128;
     void RunStateAction();
     // Loads a level with its pictures, or goes back to the menu with a message.
     void EnterLevel(int level, bool loadPictures);
     bool terminated_ = false;
     bool formCreated_ = false;
+    std::string iconProblem_;   // logged once the log is open
 };
 
 }  // namespace grumlet

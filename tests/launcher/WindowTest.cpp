@@ -45,9 +45,11 @@ protected:
         ASSERT_TRUE(img.save(Folder() + "launcher.png"));
     }
 
-    std::unique_ptr<TForm1> Open() {
+    // configDir: the player's own settings folder of an installed game.
+    std::unique_ptr<TForm1> Open(const QString& configDir = {}) {
         auto form = std::make_unique<TForm1>(TLauncherEnv{
-            Folder(), &display_, [this](const QString& dir) { started_.push_back(dir); }});
+            Folder(), &display_, [this](const QString& dir) { started_.push_back(dir); },
+            configDir, [this](const std::string& text) { problems_.push_back(text); }});
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
@@ -65,6 +67,7 @@ protected:
                             {32, 1280, 1024, 75}, {32, 1680, 1050, 60}},
                            {32, 1280, 1024, 60}};
     std::vector<QString> started_;
+    std::vector<std::string> problems_;
 };
 
 TEST_F(LauncherWindow, ShowsEveryControlAtItsPlace) {
@@ -210,6 +213,50 @@ TEST_F(LauncherWindow, StartButtonSavesMinimisesAndStartsTheGame) {
     EXPECT_TRUE(saved.contains("\ngfx_detail=1\n"));
     EXPECT_TRUE(saved.contains("\nres_x=1680\nres_y=1050\n"));
     EXPECT_EQ(started_.size(), 2u);
+}
+
+TEST_F(LauncherWindow, AnInstalledGameKeepsThePlayersSettingsInTheirOwnFolder) {
+    const QByteArray shipped = "[setup]\ngamma=1.3\nlog=1\nintro=1\n";
+    WriteConfig(shipped);
+    const QString own = Folder() + "home/.config/tamblewick/";
+    {
+        auto form = Open(own);
+        EXPECT_EQ(Child<QSlider>(*form, "TrackBrightness")->value(), 13) << "the shipped settings";
+        Child<QSlider>(*form, "TrackBrightness")->setValue(15);
+        QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
+        EXPECT_EQ(started_.size(), 1u);
+        EXPECT_TRUE(problems_.empty());
+    }
+    QFile saved(own + "config.ini");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "the start button writes the player's config.ini";
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.startsWith("[setup]\ngamma=1.5\nlog=1\nintro=1\n")) << text.toStdString();
+    EXPECT_EQ(ReadConfig(), shipped) << "the shipped file is never written";
+    EXPECT_EQ(QFile::permissions(own) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions()) << "a new settings folder is the player's alone";
+
+    // The next start shows the player's own values.
+    auto again = Open(own);
+    EXPECT_EQ(Child<QSlider>(*again, "TrackBrightness")->value(), 15);
+}
+
+TEST_F(LauncherWindow, SettingsThatCannotBeSavedAreToldAndTheGameIsNotStarted) {
+    QFile blocker(Folder() + "home");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));   // a file where the folder would go
+    blocker.close();
+    for (const QString& own : {Folder() + "home/.config/tamblewick/", Folder()}) {
+        if (own == Folder()) {
+            // A config.ini that is a folder cannot be replaced either.
+            ASSERT_TRUE(QDir().mkpath(Folder() + "config.ini"));
+        }
+        problems_.clear();
+        auto form = Open(own == Folder() ? QString() : own);
+        QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
+        ASSERT_EQ(problems_.size(), 1u) << own.toStdString();
+        EXPECT_NE(problems_[0].find("not started"), std::string::npos) << problems_[0];
+        EXPECT_TRUE(started_.empty()) << "no game starts as if the settings were saved";
+        EXPECT_FALSE(form->isMinimized()) << "the launcher stays for another try";
+    }
 }
 
 TEST_F(LauncherWindow, ExitButtonClosesWithoutSavingOrStarting) {

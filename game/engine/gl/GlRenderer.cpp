@@ -276,6 +276,12 @@ public:
         if (window_) SDL_SetWindowTitle(window_, title.c_str());
     }
     void SetGamma(float gamma) override { gamma_ = gamma > 0.01f ? gamma : 1.0f; }
+    void SetIcon(int width, int height, const std::vector<uint8_t>& rgba) override {
+        iconWidth_ = width;
+        iconHeight_ = height;
+        icon_ = rgba;
+        ApplyIcon();
+    }
 
     uint32_t CreateTexture(int width, int height, const uint8_t* rgba) override;
     uint32_t CreateScreenTexture(int width, int height, const uint8_t* rgba) override;
@@ -354,6 +360,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::string title_ = "Tamblewick";
+    std::vector<uint8_t> icon_;   // RGBA8
+    int iconWidth_ = 0, iconHeight_ = 0;
+    void ApplyIcon();
     int width_ = 0, height_ = 0, depth_ = 32;
     bool fullScreen_ = false;
     float gamma_ = 1.0f;
@@ -443,6 +452,17 @@ bool GlRenderer::InitVideo() {
     return true;
 }
 
+void GlRenderer::ApplyIcon() {
+    if (!window_ || icon_.empty() ||
+        icon_.size() != static_cast<size_t>(iconWidth_) * static_cast<size_t>(iconHeight_) * 4)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon_.data(), iconWidth_, iconHeight_, 32, iconWidth_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);   // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+}
+
 bool GlRenderer::Open(const WindowRequest& request) {
     Close();
     if (!InitVideo()) return false;
@@ -474,6 +494,7 @@ bool GlRenderer::Open(const WindowRequest& request) {
         Close();
         return false;
     }
+    ApplyIcon();
     if (fullScreen_) {
         // The display mode closest to the request; the desktop's when none fits.
         SDL_DisplayMode want{};

@@ -67,6 +67,10 @@ void BuildScenery(Context& ctx);
 void BuildLevels(Context& ctx);
 void BuildSheets(Context& ctx);
 void BuildLauncher(Context& ctx);
+void BuildIcons(Context& ctx);   // icons/hicolor/<N>x<N>/apps/<app id>.png
+
+// The application icon in a 100 x 100 unit square.
+void DrawIcon(cairo_t* cr);
 
 // Game logo lettering ("Tamblewick") centred on (cx, cy) with the given cap height.
 void DrawGameTitle(cairo_t* cr, const Fonts& f, double cx, double cy, double size);

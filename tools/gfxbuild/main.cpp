@@ -20,7 +20,7 @@ const Theme kThemes[] = {
     {"hero", gfx::BuildHero},         {"enemies", gfx::BuildEnemies}, {"items", gfx::BuildItems},
     {"menus", gfx::BuildMenus},       {"tutorials", gfx::BuildTutorials}, {"splash", gfx::BuildSplash},
     {"scenery", gfx::BuildScenery},   {"levels", gfx::BuildLevels},   {"sheets", gfx::BuildSheets},
-    {"launcher", gfx::BuildLauncher},
+    {"launcher", gfx::BuildLauncher}, {"icons", gfx::BuildIcons},
 };
 
 }  // namespace

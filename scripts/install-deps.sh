@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick xdotool wmctrl openbox
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev llvm
+  desktop-file-utils appstream groff-base dpkg-dev file
 )
 
 SUDO=""

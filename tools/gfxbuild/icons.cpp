@@ -24,19 +24,18 @@ void DrawIcon(cairo_t* cr) {
     // A low hill behind the hero.
     Ellipse(cr, 50, 104, 70, 36);
     ToonV(cr, Hex(0x93dd6a), Hex(0x4aa83c), 0);
-    GroundShadow(cr, 50, 88.5, 26, 4.5, 0.3);
+    GroundShadow(cr, 52, 88.5, 24, 4, 0.3);
 
     HeroPose pose;
     pose.mouth = Mouth::Grin;
-    pose.eyes = EyeLook::Happy;
-    pose.frontArm = 150;   // waving
-    pose.backArm = 20;
-    pose.scarfStream = 0.75;
+    pose.frontArm = 95;    // the paw held out in greeting
+    pose.backArm = 200;
+    pose.scarfStream = 0.8;
     pose.scarfPhase = 0.3;
     cairo_save(cr);
-    // The hero's 100-unit box, feet on the meadow, a little larger than life.
-    cairo_translate(cr, 50, 89);
-    cairo_scale(cr, 0.95, 0.95);
+    // The hero's 100-unit box with the feet on the meadow and room above the ears.
+    cairo_translate(cr, 52, 89);
+    cairo_scale(cr, 0.84, 0.84);
     cairo_translate(cr, -50, -99);
     DrawHero(cr, pose);
     cairo_restore(cr);

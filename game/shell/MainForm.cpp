@@ -52,7 +52,7 @@ bool TMainForm::FormCreate() {
     EngineCreate();
     Run.Engine->SetWindowTitle("Tamblewick");
     const std::string icon = tamblewick::IconFile(Run.Folders, kWindowIconSize);
-    if (!Run.Engine->SetWindowIcon(icon)) iconProblem_ = "window icon not loaded: " + icon;
+    if (!Run.Engine->SetWindowIcon(icon)) iconProblem_ = "no window icon: " + icon;
     formCreated_ = true;
     if (!EngineInit()) return false;
 

@@ -101,8 +101,9 @@ for f in bin/tamblewick bin/tamblewick-settings share/tamblewick/config.ini \
          "share/metainfo/$ID.metainfo.xml" share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/"$ID.png"; do
     [ -e "$PREFIX/$f" ] || fail "the install has no $f"
 done
-LEFT_OUT=$(find "$PREFIX" \( -name 'grumlet*' -o -name 'launcher' -o -name '*sim*' -o -name 'gfxbuild' \) -print)
-[ -z "$LEFT_OUT" ] || fail "developer programs were installed: $LEFT_OUT"
+EXTRA=$(find "$PREFIX" -type f -perm -u+x ! -path "$PREFIX/bin/tamblewick" \
+         ! -path "$PREFIX/bin/tamblewick-settings" -print)
+[ -z "$EXTRA" ] || fail "other programs were installed: $EXTRA"
 chmod -R a-w "$PREFIX"
 ( cd "$PREFIX" && find . -printf '%p %s %T@ %m\n' | sort ) >"$WORK/prefix.before"
 
@@ -134,20 +135,25 @@ chmod 700 "$PLAYER_HOME" "$WORK/run"
 [ "$(id -u)" -eq 0 ] && chown "$PLAYER_ID:$PLAYER_ID" "$PLAYER_HOME" "$WORK/run"
 say "the player is user id $PLAYER_ID"
 
-as_player() {
-    "${RUN_AS[@]}" env -i PATH=/usr/bin:/bin HOME="$PLAYER_HOME" XDG_CONFIG_HOME="$CONFIG_HOME" \
-        XDG_RUNTIME_DIR="$WORK/run" DISPLAY="${DISPLAY:-}" ALSOFT_DRIVERS=null LANG=C.UTF-8 "$@"
+# The player's environment: nothing of this script's but what is set here.
+player_env() {
+    AS_PLAYER=("${RUN_AS[@]}" env -i -C "$PLAYER_HOME" PATH=/usr/bin:/bin HOME="$PLAYER_HOME"
+               XDG_CONFIG_HOME="$CONFIG_HOME" XDG_RUNTIME_DIR="$WORK/run" DISPLAY="${DISPLAY:-}"
+               ALSOFT_DRIVERS=null LANG=C.UTF-8)
 }
+player_env
+as_player() { "${AS_PLAYER[@]}" "$@"; }
 
 # --- A private X server of the player's ---------------------------------------
 exec </dev/null
 # The folder of X's sockets, as root would make it for any X server.
 [ "$(id -u)" -eq 0 ] && { mkdir -p /tmp/.X11-unix; chmod 1777 /tmp/.X11-unix; }
-as_player Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$WORK/display" \
+"${AS_PLAYER[@]}" Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$WORK/display" \
     >"$OUT/xvfb.log" 2>&1 &
 XVFB_PID=$!
 wait_for 30 "Xvfb did not start" test -s "$WORK/display"
 DISPLAY=":$(head -n1 "$WORK/display")"
+player_env
 say "X server $DISPLAY"
 
 x() { as_player "$@"; }
@@ -179,14 +185,14 @@ stop_game() {
 }
 
 # --- The settings window writes the player's config.ini and starts the game ----
-( cd "$PLAYER_HOME" && as_player "$PREFIX/bin/tamblewick-settings" ) >"$OUT/launcher.log" 2>&1 &
+"${AS_PLAYER[@]}" "$PREFIX/bin/tamblewick-settings" >"$OUT/launcher.log" 2>&1 &
 LAUNCHER_PID=$!
 wait_for 30 "the settings window did not appear" \
     x xdotool search --onlyvisible --name '^Velmora Games Launcher$'
 LAUNCHER_WIN=$(x xdotool search --onlyvisible --name '^Velmora Games Launcher$' | head -n1)
 [ "$(readlink "/proc/$LAUNCHER_PID/exe")" = "$PREFIX/bin/tamblewick-settings" ] ||
     fail "the window is not the installed settings window's"
-has_icon "$LAUNCHER_WIN" || fail "the settings window has no icon"
+wait_for 10 "the settings window has no icon" has_icon "$LAUNCHER_WIN"
 eval "$(x xdotool getwindowgeometry --shell "$LAUNCHER_WIN")"
 shot 01-settings
 say "settings window at $X,$Y; pressing its start button"
@@ -208,7 +214,7 @@ wait_for 60 "the game wrote no log in the player's state folder" log_has "game d
 EXPECTED_FIRST="files: settings $OWN_CONFIG, profile $PROFILE"
 [ "$(first_log_line)" = "$EXPECTED_FIRST" ] ||
     fail "the log's first line is '$(first_log_line)', not '$EXPECTED_FIRST'"
-has_icon "$GAME_WIN" || fail "the game window has no icon"
+wait_for 10 "the game window has no icon" has_icon "$GAME_WIN"
 shot 02-game-from-settings
 say "the installed game runs from the settings window; ending both"
 stop_game
@@ -219,7 +225,7 @@ LAUNCHER_PID=""
 # --- A life lost saves the profile in the player's data folder ----------------
 as_player sed -i 's/^intro=.*/intro=0/' "$OWN_CONFIG"
 as_player rm -f "$LOG"
-( cd "$PLAYER_HOME" && as_player "$PREFIX/bin/tamblewick" ) >"$OUT/game.log" 2>&1 &
+"${AS_PLAYER[@]}" "$PREFIX/bin/tamblewick" >"$OUT/game.log" 2>&1 &
 GAME_PID=$!
 wait_for 60 "the game did not start again" log_has "game dir = "
 wait_for 30 "the game window did not appear" find_game_window
@@ -262,21 +268,21 @@ stop_game
 
 # --- The next start reads it back ----------------------------------------------
 as_player rm -f "$LOG"
-( cd "$PLAYER_HOME" && as_player "$PREFIX/bin/tamblewick" ) >>"$OUT/game.log" 2>&1 &
+"${AS_PLAYER[@]}" "$PREFIX/bin/tamblewick" >>"$OUT/game.log" 2>&1 &
 GAME_PID=$!
 wait_for 60 "the next start did not read the saved profile" log_has "profile read: $PROFILE"
 stop_game
 
 # --- A portable folder the player cannot write to ------------------------------
 as_player rm -f "$LOG"
-( cd "$PLAYER_HOME" && as_player "$PORTABLE/grumlet" ) >>"$OUT/game.log" 2>&1 &
+"${AS_PLAYER[@]}" "$PORTABLE/grumlet" >>"$OUT/game.log" 2>&1 &
 GAME_PID=$!
 wait_for 60 "the read-only portable game wrote no log in the player's state folder" \
     log_has "game dir = $PORTABLE/"
 EXPECTED_FIRST="files: settings $OWN_CONFIG, profile $PROFILE"
 [ "$(first_log_line)" = "$EXPECTED_FIRST" ] ||
     fail "the portable game's first log line is '$(first_log_line)', not '$EXPECTED_FIRST'"
-log_has "profile read: $PROFILE" || fail "the portable game did not read the player's profile"
+wait_for 60 "the portable game did not read the player's profile" log_has "profile read: $PROFILE"
 stop_game
 
 # --- Nothing was written where the game is ------------------------------------

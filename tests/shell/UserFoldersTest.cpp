@@ -126,7 +126,7 @@ TEST(UserFolders, IconsAndTheGameProgramFollowTheLayout) {
     const std::string id = tamblewick::kAppId;
     EXPECT_EQ(tamblewick::IconFile(portable, 64), "/g/icons/hicolor/64x64/apps/" + id + ".png");
     EXPECT_EQ(tamblewick::IconFile(installed, 256),
-              "/p/share/tamblewick/../icons/hicolor/256x256/apps/" + id + ".png");
+              "/p/share/icons/hicolor/256x256/apps/" + id + ".png");
     EXPECT_EQ(tamblewick::GameProgram("/g/", false), "/g/grumlet");
     EXPECT_EQ(tamblewick::GameProgram("/p/bin", true), "/p/bin/tamblewick");
 }

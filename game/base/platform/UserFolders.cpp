@@ -154,8 +154,14 @@ std::string GameProgram(const std::string& exeDir, bool installed) {
 }
 
 std::string IconFile(const GameFolders& folders, int size) {
-    const std::string theme = folders.installed ? folders.dataDir + "../icons/hicolor/"
-                                                : folders.dataDir + "icons/hicolor/";
+    // Installed, the theme is share/icons beside share/tamblewick: found by
+    // name, not through "..", which a linked data folder would lead elsewhere.
+    std::string share = folders.dataDir;
+    const std::string own = std::string(kFolderName) + "/";
+    if (folders.installed && share.size() > own.size() &&
+        share.compare(share.size() - own.size(), own.size(), own) == 0)
+        share.resize(share.size() - own.size());
+    const std::string theme = share + "icons/hicolor/";
     const std::string n = std::to_string(size);
     return theme + n + "x" + n + "/apps/" + kAppId + ".png";
 }

@@ -26,8 +26,12 @@ void CreditsFrame(RunContext& run, TProgress&) {
 
     TMenuUnit& m = run.Menu;
     const TPointer pointer = ReadPointer(run);
+    // Escape, Enter or Space, or a controller's A, B or Start, as well as a click.
+    const TMenuKeys keys = NavigateMenu(run, static_cast<int>(MenuScreen::Credits), {}, kNoItem);
     if (!pointer.button1) m.ClickLatch = false;
-    if ((pointer.button1 && !m.ClickLatch) || run.InputDevice->IsKeyPressed(tv::Key::Escape)) {
+    if ((pointer.button1 && !m.ClickLatch) || run.InputDevice->IsKeyPressed(tv::Key::Escape) ||
+        keys.any()) {
+        if (keys.any()) LatchMenuKeys(run);
         m.ClickLatch = true;
         run.GameState = State::MainMenu;
     }

@@ -55,6 +55,9 @@ protected:
         // The real window's events, not a script: that is where controllers come in.
         GameOptions options = test::GlOptions(folder_->str(), 320, 240);
         options.scriptedInput = false;
+        // SDL passes controllers on only to a window with the keyboard focus,
+        // which an offscreen window never gets.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         game_ = std::make_unique<TMainForm>(options);
         ASSERT_TRUE(game_->FormCreate());
     }
@@ -135,18 +138,18 @@ TEST_F(Controller, DrivesTheMenusAndPlaysUntilItIsUnplugged) {
     EXPECT_GT(Hero().PlayerY, y0 + 0.1f) << "A jumps";
     ASSERT_TRUE(Landed());
 
-    // X shoots.
-    Step(40);   // the shot's cool-down
+    // X shoots (the ball leaves the hand a few frames into the throw).
     Hero().PlayerAmmo = 5;
     Tap(pad, SDL_CONTROLLER_BUTTON_X);
+    for (int i = 0; i < 200 && Hero().PlayerAmmo == 5; ++i) Step();
     EXPECT_EQ(Hero().PlayerAmmo, 4) << "X throws a ball";
+    Step(60);   // the throw and its cool-down are over
 
     // Start pauses; B resumes, and the B still held does not shoot.
-    Step(40);
     Tap(pad, SDL_CONTROLLER_BUTTON_START);
     ASSERT_EQ(State(), State::Paused);
     pad.Button(SDL_CONTROLLER_BUTTON_B, true);
-    Step(3);
+    Step(60);
     EXPECT_EQ(State(), State::Playing);
     EXPECT_EQ(Hero().PlayerAmmo, 4) << "the B that resumed is no shot";
     pad.Button(SDL_CONTROLLER_BUTTON_B, false);

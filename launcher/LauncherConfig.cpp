@@ -7,10 +7,27 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace launcher {
 
+std::string LanguageForLocale(const std::string& locale) {
+    return locale.size() >= 2 && locale.compare(0, 2, "pl") == 0 ? "pl" : "en";
+}
+
+std::string SystemMessagesLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return {};
+}
+
 TLauncherSettings ReadLauncherSettings(const IniText& ini) {
+    return ReadLauncherSettings(ini, SystemMessagesLocale());
+}
+
+TLauncherSettings ReadLauncherSettings(const IniText& ini, const std::string& systemLocale) {
     TLauncherSettings s;
     const TLauncherSettings def;
     s.ResX = ini.ReadInteger(kSetupSection, "res_x", def.ResX);
@@ -22,7 +39,8 @@ TLauncherSettings ReadLauncherSettings(const IniText& ini) {
     s.FullScreen = ini.ReadInteger(kSetupSection, "full_screen", def.FullScreen);
     s.VolMusic = ini.ReadFloat(kSetupSection, "vol_music", def.VolMusic);
     s.VolSfx = ini.ReadFloat(kSetupSection, "vol_sfx", def.VolSfx);
-    s.Lang = ini.ReadString(kSetupSection, "lang", def.Lang);
+    s.Lang = ini.ReadString(kSetupSection, "lang", "");
+    if (s.Lang.empty()) s.Lang = LanguageForLocale(systemLocale);
     return s;
 }
 
@@ -52,12 +70,12 @@ void WriteSetupValues(IniText& ini, const TSetupValues& v) {
         ini.WriteString(kSetupSection, "res_y", std::to_string(*v.ResY));
     }
     ini.WriteString(kSetupSection, "mouse_sens", std::to_string(v.MouseSens));
-    ini.WriteString(kSetupSection, "full_screen", "1");
+    ini.WriteString(kSetupSection, "full_screen", v.FullScreen == 1 ? "1" : "0");
     if (v.GfxDetail) ini.WriteString(kSetupSection, "gfx_detail", std::to_string(*v.GfxDetail));
     ini.WriteString(kSetupSection, "vol_sfx", FormatDecimal(v.VolSfx / 10.0));
     ini.WriteString(kSetupSection, "vol_music", FormatDecimal(v.VolMusic / 10.0));
     ini.WriteString(kSetupSection, "gamma", FormatDecimal(v.Gamma / 10.0));
-    ini.WriteString(kSetupSection, "lang", "pl");
+    ini.WriteString(kSetupSection, "lang", v.Lang == "en" ? "en" : "pl");
 }
 
 std::optional<IniText> LoadIniFile(const std::string& path) {

@@ -26,7 +26,16 @@ struct TLauncherSettings {
     std::string Lang = "pl";
 };
 
+// A missing or empty lang follows the system locale (`systemLocale`, or the
+// process's when not given).
 TLauncherSettings ReadLauncherSettings(const IniText& ini);
+TLauncherSettings ReadLauncherSettings(const IniText& ini, const std::string& systemLocale);
+
+// The language for a system locale such as "pl_PL.UTF-8": "pl" for Polish,
+// "en" for anything else (also none). The game reads config.ini the same way.
+std::string LanguageForLocale(const std::string& locale);
+// LC_ALL, else LC_MESSAGES, else LANG: the first that is set and not empty.
+std::string SystemMessagesLocale();
 
 // Control ranges.
 inline constexpr int kBrightnessMin = 10, kBrightnessMax = 15;
@@ -52,10 +61,12 @@ struct TSetupValues {
     int VolSfx = 10;                // slider positions, saved as position / 10
     int VolMusic = 10;
     int Gamma = 10;
+    int FullScreen = 1;             // 1 full screen, 0 a window
+    std::string Lang = "pl";        // "pl" or "en"
 };
 
-// Writes the values into [setup] in the launcher's order, always with
-// full_screen=1 and lang=pl, leaving the rest of the text as it was.
+// Writes the values into [setup] in the launcher's order, leaving the rest
+// of the text as it was.
 void WriteSetupValues(IniText& ini, const TSetupValues& values);
 
 // File side. A missing file reads as empty. Loading fails (nullopt) only for

@@ -1,5 +1,6 @@
 #include "launchermain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -90,6 +91,18 @@ void SetLabel(QLabel* label, const std::string& text) {
 
 }  // namespace
 
+const TLauncherTexts& LauncherTexts(const std::string& lang) {
+    static const TLauncherTexts polish{
+        "Uruchom grę", "Wyjście", "Rozdzielczość ekranu", "Detale grafiki", "Wysokie",
+        "Średnie", "Niskie", "Jasność ekranu", "Gł.efektów (%)", "Gł. muzyki (%)",
+        "Czułość myszki", "Okno i język", "Pełny ekran"};
+    static const TLauncherTexts english{
+        "Start the game", "Exit", "Screen resolution", "Graphics detail", "High", "Medium",
+        "Low", "Brightness", "Effects vol. (%)", "Music vol. (%)", "Mouse sensitivity",
+        "Window, language", "Full screen"};
+    return lang == "pl" ? polish : english;
+}
+
 QFont LauncherFont() {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
         return QFont(QStringLiteral("Tahoma"), 8);
@@ -163,13 +176,13 @@ void TForm1::CreateControls() {
     image_->setGeometry(0, 0, kPictureWidth, kPictureHeight);
     image_->installEventFilter(this);
 
-    btnStart_ = Button(this, "ButtonStart", QString::fromUtf8("Uruchom grę"), {11, 252, 300, 25});
+    btnStart_ = Button(this, "ButtonStart", QString(), {11, 252, 300, 25});
     QFont bold = font();
     bold.setBold(true);
     btnStart_->setFont(bold);
-    btnExit_ = Button(this, "ButtonExit", QString::fromUtf8("Wyjście"), {317, 252, 150, 25});
+    btnExit_ = Button(this, "ButtonExit", QString(), {317, 252, 150, 25});
 
-    QGroupBox* res = Group(this, "GroupResolution", QString::fromUtf8("Rozdzielczość ekranu"),
+    QGroupBox* res = groupResolution_ = Group(this, "GroupResolution", QString(),
                            {11, 138, 244, 46}, true);
     comboResolution_ = new QComboBox(res);
     comboResolution_->setObjectName("ComboResolution");
@@ -177,34 +190,50 @@ void TForm1::CreateControls() {
     comboResolution_->setFocusPolicy(Qt::NoFocus);
     comboResolution_->setGeometry(14, 17, 220, 21);
 
-    QGroupBox* detail = Group(this, "GroupDetail", QString::fromUtf8("Detale grafiki"),
+    QGroupBox* detail = groupDetail_ = Group(this, "GroupDetail", QString(),
                               {261, 138, 206, 46}, true);
-    radioHigh_ = Option(detail, "RadioHigh", QString::fromUtf8("Wysokie"), {11, 18});
-    radioMedium_ = Option(detail, "RadioMedium", QString::fromUtf8("Średnie"), {85, 18});
-    radioLow_ = Option(detail, "RadioLow", QString::fromUtf8("Niskie"), {151, 18});
+    radioHigh_ = Option(detail, "RadioHigh", QString(), {11, 18});
+    radioMedium_ = Option(detail, "RadioMedium", QString(), {85, 18});
+    radioLow_ = Option(detail, "RadioLow", QString(), {151, 18});
 
-    QGroupBox* bright = Group(this, "GroupBrightness", QString::fromUtf8("Jasność ekranu"),
+    QGroupBox* bright = groupBrightness_ = Group(this, "GroupBrightness", QString(),
                               {357, 188, 110, 58}, true);
     trackBrightness_ = Track(bright, "TrackBrightness", kBrightnessMin, kBrightnessMax,
                              {3, 20, 78, 29});
     labelBrightness_ = ValueLabel(bright, "LabelBrightness", {87, 24});
 
-    QGroupBox* sfx = Group(this, "GroupSfx", QString::fromUtf8("Gł.efektów (%)"),
+    QGroupBox* sfx = groupSfx_ = Group(this, "GroupSfx", QString(),
                            {11, 188, 110, 58}, false);
     trackSfx_ = Track(sfx, "TrackSfx", kVolumeMin, kVolumeMax, {3, 20, 78, 32});
     labelSfx_ = ValueLabel(sfx, "LabelSfx", {82, 24});
 
-    QGroupBox* music = Group(this, "GroupMusic", QString::fromUtf8("Gł. muzyki (%)"),
+    QGroupBox* music = groupMusic_ = Group(this, "GroupMusic", QString(),
                              {125, 188, 110, 58}, false);
     trackMusic_ = Track(music, "TrackMusic", kVolumeMin, kVolumeMax, {3, 20, 78, 32});
     labelMusic_ = ValueLabel(music, "LabelMusic", {82, 24});
 
     // The game has no use for it yet; kept so that its value survives a save.
-    QGroupBox* mouse = Group(this, "GroupMouse", QString::fromUtf8("Czułość myszki"),
+    QGroupBox* mouse = groupMouse_ = Group(this, "GroupMouse", QString(),
                              {241, 188, 110, 58}, true);
     trackMouse_ = Track(mouse, "TrackMouse", kMouseMin, kMouseMax, {3, 20, 78, 32});
     labelMouse_ = ValueLabel(mouse, "LabelMouse", {87, 24});
     mouse->hide();
+
+    // In the hidden mouse group's place: a window or the full screen, and
+    // the language of the game and of this window. The languages are named
+    // in their own language.
+    groupWindow_ = Group(this, "GroupWindow", QString(), {241, 188, 110, 58}, true);
+    checkFullScreen_ = new QCheckBox(groupWindow_);
+    checkFullScreen_->setObjectName("CheckFullScreen");
+    checkFullScreen_->setFocusPolicy(Qt::NoFocus);
+    checkFullScreen_->setGeometry(8, 15, 98, 17);
+    comboLanguage_ = new QComboBox(groupWindow_);
+    comboLanguage_->setObjectName("ComboLanguage");
+    comboLanguage_->setFocusPolicy(Qt::NoFocus);
+    comboLanguage_->addItem(QString::fromUtf8("Polski"), QStringLiteral("pl"));
+    comboLanguage_->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    comboLanguage_->setGeometry(8, 33, 94, 20);
+    connect(comboLanguage_, &QComboBox::currentIndexChanged, this, &TForm1::ApplyLanguage);
 
     for (QSlider* s : {trackBrightness_, trackSfx_, trackMusic_, trackMouse_})
         connect(s, &QSlider::valueChanged, this, &TForm1::UpdateLabels);
@@ -251,6 +280,9 @@ void TForm1::FormCreate() {
     trackSfx_->setValue(SliderFromDecimal(s.VolSfx, kVolumeMin, kVolumeMax));
     trackMusic_->setValue(SliderFromDecimal(s.VolMusic, kVolumeMin, kVolumeMax));
     UpdateLabels();
+    checkFullScreen_->setChecked(s.FullScreen == 1);
+    comboLanguage_->setCurrentIndex(s.Lang == "pl" ? 0 : 1);
+    ApplyLanguage();
 
     TDevMode current;
     if (env_.Display) {
@@ -266,6 +298,29 @@ void TForm1::FormCreate() {
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+void TForm1::ApplyLanguage() {
+    const TLauncherTexts& t = LauncherTexts(comboLanguage_->currentData().toString().toStdString());
+    const auto set = [](auto* widget, const char* text) { widget->setText(QString::fromUtf8(text)); };
+    set(btnStart_, t.Start);
+    set(btnExit_, t.Exit);
+    set(radioHigh_, t.High);
+    set(radioMedium_, t.Medium);
+    set(radioLow_, t.Low);
+    set(checkFullScreen_, t.FullScreen);
+    for (QRadioButton* r : {radioHigh_, radioMedium_, radioLow_}) {
+        const QPoint at = r->pos();
+        r->adjustSize();
+        r->setGeometry(at.x(), at.y(), r->width(), 17);
+    }
+    groupResolution_->setTitle(QString::fromUtf8(t.Resolution));
+    groupDetail_->setTitle(QString::fromUtf8(t.Detail));
+    groupBrightness_->setTitle(QString::fromUtf8(t.Brightness));
+    groupSfx_->setTitle(QString::fromUtf8(t.Sfx));
+    groupMusic_->setTitle(QString::fromUtf8(t.Music));
+    groupMouse_->setTitle(QString::fromUtf8(t.Mouse));
+    groupWindow_->setTitle(QString::fromUtf8(t.Window));
 }
 
 void TForm1::UpdateLabels() {
@@ -289,6 +344,8 @@ void TForm1::StartClick() {
     v.VolSfx = trackSfx_->value();
     v.VolMusic = trackMusic_->value();
     v.Gamma = trackBrightness_->value();
+    v.FullScreen = checkFullScreen_->isChecked() ? 1 : 0;
+    v.Lang = comboLanguage_->currentData().toString().toStdString();
     // The game would start with settings the player did not choose: say so,
     // and stay open so the player can try again or leave.
     std::string problem;

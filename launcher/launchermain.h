@@ -15,6 +15,7 @@
 #include "ModeTable.h"
 #include "conDesktop.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -63,6 +64,8 @@ private:
     // Where config.ini is read from, and where it is saved.
     QString ConfigToRead() const;
     QString ConfigToWrite() const;
+    // Captions in the language chosen in the language box.
+    void ApplyLanguage();
 
     TLauncherEnv env_;
     TModeList modes_;
@@ -84,7 +87,34 @@ private:
     QLabel* labelSfx_ = nullptr;
     QLabel* labelMusic_ = nullptr;
     QLabel* labelMouse_ = nullptr;
+    QGroupBox* groupResolution_ = nullptr;
+    QGroupBox* groupDetail_ = nullptr;
+    QGroupBox* groupBrightness_ = nullptr;
+    QGroupBox* groupSfx_ = nullptr;
+    QGroupBox* groupMusic_ = nullptr;
+    QGroupBox* groupMouse_ = nullptr;
+    QGroupBox* groupWindow_ = nullptr;
+    QCheckBox* checkFullScreen_ = nullptr;
+    QComboBox* comboLanguage_ = nullptr;
 };
+
+// The launcher's captions in one language ("pl" or "en").
+struct TLauncherTexts {
+    const char* Start;
+    const char* Exit;
+    const char* Resolution;
+    const char* Detail;
+    const char* High;
+    const char* Medium;
+    const char* Low;
+    const char* Brightness;
+    const char* Sfx;
+    const char* Music;
+    const char* Mouse;
+    const char* Window;
+    const char* FullScreen;
+};
+const TLauncherTexts& LauncherTexts(const std::string& lang);
 
 // Tahoma 8 pt when the system has it, else the nearest sans font at that
 // pixel height (11 px).

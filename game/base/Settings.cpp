@@ -2,7 +2,9 @@
 
 #include "engine/FilePath.h"
 #include "base/IniFile.h"
+#include "engine/KeyNames.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace grumlet {
@@ -13,9 +15,37 @@ std::string Located(const std::string& path) {
     return tv::FindPathIgnoringCase(path).value_or(path);
 }
 
+void ReadKey(const IniFile& ini, const char* name, int& key, std::vector<std::string>& problems) {
+    const std::string text = ini.ReadString("keys", name, "");
+    if (text.empty()) return;
+    const int scancode = tv::ScancodeFromName(text);
+    if (scancode < 0) {
+        problems.push_back("config.ini [keys] " + std::string(name) + "=" + text +
+                           ": no such key, keeping " + tv::ScancodeName(key));
+        return;
+    }
+    key = scancode;
+}
+
 }  // namespace
 
+std::string LanguageForLocale(const std::string& locale) {
+    return locale.size() >= 2 && locale.compare(0, 2, "pl") == 0 ? "pl" : "en";
+}
+
+std::string SystemMessagesLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return {};
+}
+
 TSettings ReadSettings(const std::string& configPath) {
+    return ReadSettings(configPath, SystemMessagesLocale());
+}
+
+TSettings ReadSettings(const std::string& configPath, const std::string& systemLocale) {
     const IniFile ini(Located(configPath));
     TSettings s;
     const char* sec = "setup";
@@ -30,8 +60,16 @@ TSettings ReadSettings(const std::string& configPath) {
     s.ShowFps = ini.ReadInteger(sec, "showfps", s.ShowFps);
     s.SfxVolume = ini.ReadFloat(sec, "vol_sfx", s.SfxVolume);
     s.MusicVolume = ini.ReadFloat(sec, "vol_music", s.MusicVolume);
-    s.Language = ini.ReadString(sec, "lang", s.Language);
+    s.Language = ini.ReadString(sec, "lang", "");
+    if (s.Language.empty()) s.Language = LanguageForLocale(systemLocale);
     s.Log = static_cast<uint8_t>(ini.ReadInteger(sec, "log", s.Log));
+    TKeyBindings& k = s.Keys;
+    ReadKey(ini, "left", k.Left, s.Problems);
+    ReadKey(ini, "right", k.Right, s.Problems);
+    ReadKey(ini, "jump", k.Jump, s.Problems);
+    ReadKey(ini, "down", k.Down, s.Problems);
+    ReadKey(ini, "shoot", k.Shoot, s.Problems);
+    ReadKey(ini, "pause", k.Pause, s.Problems);
     return s;
 }
 

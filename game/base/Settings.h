@@ -4,8 +4,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace grumlet {
+
+// The play keys as SDL scancodes; config.ini names them in its [keys]
+// section by SDL's key names.
+struct TKeyBindings {
+    int Left = 80;    // SDL_SCANCODE_LEFT
+    int Right = 79;   // SDL_SCANCODE_RIGHT
+    int Jump = 82;    // SDL_SCANCODE_UP
+    int Down = 81;    // SDL_SCANCODE_DOWN: no jump while held
+    int Shoot = 44;   // SDL_SCANCODE_SPACE
+    int Pause = 41;   // SDL_SCANCODE_ESCAPE
+};
 
 struct TSettings {
     int32_t GfxDetail = 3;
@@ -21,7 +33,18 @@ struct TSettings {
     float MusicVolume = 1.0f;
     std::string Language = "pl";
     uint8_t Log = 0;
+    TKeyBindings Keys;
+    // Lines for the log about values that were not used (read before the
+    // log exists).
+    std::vector<std::string> Problems;
 };
+
+// The game's language for a system locale such as "pl_PL.UTF-8": "pl" for
+// Polish, "en" for anything else (also none).
+std::string LanguageForLocale(const std::string& locale);
+// The locale the player's messages follow: LC_ALL, else LC_MESSAGES, else
+// LANG, the first that is set and not empty.
+std::string SystemMessagesLocale();
 
 struct TLevelInfoEntry {
     float X = 0;
@@ -33,8 +56,12 @@ struct TLevelInfoEntry {
 // as written (data made on Windows): "Config.ini" or "LVL/Global.rdi" count.
 
 // Reads section "setup" of the file; every missing or unparsable value keeps
-// its default.
+// its default, except a missing "lang", which follows the system locale
+// (`systemLocale`, or the process's when not given). Section "keys" names the
+// play keys (left, right, jump, down, shoot, pause); a name SDL does not know
+// keeps the default key and leaves a line in Problems.
 TSettings ReadSettings(const std::string& configPath);
+TSettings ReadSettings(const std::string& configPath, const std::string& systemLocale);
 
 // Reads section "levelinfo" keys l<N>_x, l<N>_y, l<N>_pic for N = 0..100.
 void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101]);

@@ -341,6 +341,42 @@ void Input::GetMouseState(int& x, int& y, int16_t& b1) {
     b1 = engine_.input_.button[0] ? 1 : 0;
 }
 
+bool Input::IsScancodePressed(int sdl) const {
+    if (sdl < 0 || sdl >= static_cast<int>(engine_.input_.keys.size())) return false;
+    return engine_.input_.keys[static_cast<size_t>(sdl)];
+}
+
+bool Input::WasScancodeHit(int sdl) const {
+    if (sdl < 0 || sdl >= static_cast<int>(engine_.input_.keys.size())) return false;
+    return engine_.input_.keyFresh[static_cast<size_t>(sdl)];
+}
+
+bool Input::IsPadPressed(int b) const {
+    if (b < 0 || b >= Pad::Count) return false;
+    return engine_.input_.pad[static_cast<size_t>(b)];
+}
+
+bool Input::WasPadHit(int b) const {
+    if (b < 0 || b >= Pad::Count) return false;
+    return engine_.input_.padFresh[static_cast<size_t>(b)];
+}
+
+bool Input::AnyHeld() const {
+    const InputSnapshot& in = engine_.input_;
+    const auto held = [](const auto& a) {
+        return std::any_of(a.begin(), a.end(), [](bool b) { return b; });
+    };
+    return held(in.keys) || held(in.pad) || in.button[0] || in.button[1] || in.button[2];
+}
+
+InputDevice Input::LastDevice() const { return engine_.input_.lastDevice; }
+
+bool Input::TakeControllerLost() {
+    const bool lost = engine_.input_.padLost;
+    engine_.input_.padLost = false;
+    return lost;
+}
+
 void Input::CentreCursor() {
     int x = 0, y = 0, w = 0, h = 0;
     engine_.renderer().GetWindowRect(x, y, w, h);

@@ -143,6 +143,10 @@ public:
     void SetScriptedInput(bool on) { scriptedInput_ = on; }
     InputSnapshot& inputSnapshot() { return input_; }
     bool QuitRequested() const { return input_.quitRequested; }
+    // Game-controller mappings from a file in SDL's format (see Renderer).
+    int AddControllerMappings(const std::string& path) {
+        return renderer_->AddControllerMappings(path);
+    }
 
     // Screenshot of the last presented frame as a PNG file.
     bool SaveScreenshot(const std::string& pngPath);
@@ -663,6 +667,20 @@ public:
     void SetSensitivity(float) {}
     // Puts the pointer back on the window centre.
     void CentreCursor();
+
+    // Keys by SDL scancode (the keys the player chose in config.ini): held,
+    // and gone down since the previous frame.
+    bool IsScancodePressed(int sdlScancode) const;
+    bool WasScancodeHit(int sdlScancode) const;
+    // Buttons of the driving game controller (Pad::), the same two ways.
+    bool IsPadPressed(int padButton) const;
+    bool WasPadHit(int padButton) const;
+    // Any key, mouse button or controller button held.
+    bool AnyHeld() const;
+    // The device the player touched last.
+    InputDevice LastDevice() const;
+    // True once after the controller that drove was unplugged.
+    bool TakeControllerLost();
 
 private:
     Engine& engine_;

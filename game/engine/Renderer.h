@@ -106,6 +106,24 @@ struct WindowRequest {
     bool vsync = true;
 };
 
+// Which device the player touched last: menus show the pointer's highlight
+// or the one the keys and the controller move.
+enum class InputDevice { Mouse, Keyboard, Controller };
+
+// Buttons of the game controller, in SDL's game-controller order, followed by
+// the left stick as four buttons (see InputSnapshot::SetPadAxis).
+namespace Pad {
+constexpr int A = 0, B = 1, X = 2, Y = 3, Back = 4, Guide = 5, Start = 6, DpadUp = 11,
+              DpadDown = 12, DpadLeft = 13, DpadRight = 14;
+constexpr int ControllerButtons = 21;   // SDL_CONTROLLER_BUTTON_MAX of SDL 2.26
+constexpr int StickLeft = 21, StickRight = 22, StickUp = 23, StickDown = 24;
+constexpr int Count = 25;
+// The stick counts as pushed past half its travel and as let go again only
+// below 30 %: a worn stick that drifts does not walk the hero, and one held
+// near the threshold does not flicker.
+constexpr int StickOn = 16384, StickOff = 9830;
+}  // namespace Pad
+
 // Raw input as the backend last saw it. Keys are indexed by SDL scancode.
 struct InputSnapshot {
     std::array<bool, 512> keys{};
@@ -120,6 +138,38 @@ struct InputSnapshot {
     std::array<bool, 512> keyFresh{}, keyReleaseLater{};
     bool buttonFresh[3] = {false, false, false};
     bool buttonReleaseLater[3] = {false, false, false};
+    // The game controller that drives (the last one used): its buttons and
+    // stick directions, with the same fresh and release-later rules as keys.
+    std::array<bool, Pad::Count> pad{}, padFresh{}, padReleaseLater{};
+    int padsConnected = 0;
+    // The driving controller was unplugged; the game takes the flag.
+    bool padLost = false;
+    InputDevice lastDevice = InputDevice::Mouse;
+
+    void PressKey(int scancode) { Press(keys, keyFresh, keyReleaseLater, scancode); }
+    void ReleaseKey(int scancode) { Release(keys, keyFresh, keyReleaseLater, scancode); }
+    void PressPad(int b) { Press(pad, padFresh, padReleaseLater, b); }
+    void ReleasePad(int b) { Release(pad, padFresh, padReleaseLater, b); }
+    // A left-stick axis (0 x, 1 y; SDL's -32768..32767, y down) turned into
+    // the four stick buttons with the thresholds of Pad.
+    void SetPadAxis(int axis, int value) {
+        if (axis != 0 && axis != 1) return;
+        const int negative = axis == 0 ? Pad::StickLeft : Pad::StickUp;
+        const int positive = axis == 0 ? Pad::StickRight : Pad::StickDown;
+        for (int dir : {negative, positive}) {
+            const int v = dir == negative ? -value : value;
+            const bool held = pad[static_cast<size_t>(dir)];
+            if (!held && v > Pad::StickOn) PressPad(dir);
+            if (held && v < Pad::StickOff) ReleasePad(dir);
+        }
+    }
+    // Lets go of every controller button at once (the controller went away
+    // or another one takes over); nothing of it counts as a press.
+    void ClearPad() {
+        pad.fill(false);
+        padFresh.fill(false);
+        padReleaseLater.fill(false);
+    }
 
     // Called when a frame has read its input: fresh presses become ordinary
     // ones, and taps that ended meanwhile are released now.
@@ -132,6 +182,31 @@ struct InputSnapshot {
             if (buttonReleaseLater[b]) button[b] = false;
             buttonFresh[b] = buttonReleaseLater[b] = false;
         }
+        for (size_t b = 0; b < pad.size(); ++b) {
+            if (padReleaseLater[b]) pad[b] = false;
+            padFresh[b] = padReleaseLater[b] = false;
+        }
+    }
+
+private:
+    template <size_t N>
+    static void Press(std::array<bool, N>& held, std::array<bool, N>& fresh,
+                      std::array<bool, N>& later, int i) {
+        if (i < 0 || static_cast<size_t>(i) >= N) return;
+        const auto k = static_cast<size_t>(i);
+        if (!held[k]) fresh[k] = true;   // not a repeat
+        held[k] = true;
+        later[k] = false;
+    }
+    template <size_t N>
+    static void Release(std::array<bool, N>& held, std::array<bool, N>& fresh,
+                        std::array<bool, N>& later, int i) {
+        if (i < 0 || static_cast<size_t>(i) >= N) return;
+        const auto k = static_cast<size_t>(i);
+        if (fresh[k])
+            later[k] = true;   // no frame has seen it yet
+        else
+            held[k] = false;
     }
 };
 
@@ -207,6 +282,10 @@ public:
     virtual void PumpEvents(InputSnapshot& input) = 0;
     virtual void WarpMouse(int x, int y) = 0;
     virtual void ShowCursor(bool show) = 0;
+    // Adds game-controller mappings from a file in SDL's format; the number
+    // added, or -1 when the file could not be read. Backends without
+    // controllers add none.
+    virtual int AddControllerMappings(const std::string&) { return 0; }
 
     // Pixels of the last finished frame (RGBA8, rows top to bottom); false
     // when the backend has no pixels (headless).

@@ -1,4 +1,4 @@
-// The credits: logo, authors, studio and web address, until a click or Escape.
+// The credits: logo, authors, studio and web address, until a click, a key or a button.
 #include "frontend/Menu.h"
 
 #include "frontend/MenuFrame.h"
@@ -11,6 +11,9 @@ namespace grumlet {
 
 void CreditsFrame(RunContext& run, TProgress&) {
     UseScreenPictures(run, MenuScreen::Credits);
+    // Escape, Enter or Space, or a controller's A, B or Start, as well as a
+    // click; read before the frame is shown, which ends their freshness.
+    const TMenuKeys keys = NavigateMenu(run, static_cast<int>(MenuScreen::Credits), {}, kNoItem);
     BeginScreen(run);
     const TScreenSize s = ScreenSize(run);
     const int32_t black = tv::Globals::RGBA(0, 0, 0, 1), white = tv::Globals::RGBA(1, 1, 1, 1);
@@ -27,7 +30,9 @@ void CreditsFrame(RunContext& run, TProgress&) {
     TMenuUnit& m = run.Menu;
     const TPointer pointer = ReadPointer(run);
     if (!pointer.button1) m.ClickLatch = false;
-    if ((pointer.button1 && !m.ClickLatch) || run.InputDevice->IsKeyPressed(tv::Key::Escape)) {
+    if ((pointer.button1 && !m.ClickLatch) || run.InputDevice->IsKeyPressed(tv::Key::Escape) ||
+        keys.any()) {
+        if (keys.any()) LatchMenuKeys(run);
         m.ClickLatch = true;
         run.GameState = State::MainMenu;
     }

@@ -1,5 +1,5 @@
 // The start-up intro: three logos over music, each zooming slowly while it
-// fades in and out; Escape or a click skips to the menu.
+// fades in and out; any key, click or controller button skips to the menu.
 #include "frontend/Menu.h"
 
 #include "progress/Profiles.h"
@@ -13,9 +13,9 @@ namespace {
 
 const char* const kIntroLogos[] = {"VelmoraLogo", "QuorvoLogo", "gameLogo"};
 
-// The skip keys: Escape and mouse button 1.
+// Any key, mouse button or controller button.
 bool SkipHeld(RunContext& run, int16_t button1) {
-    return button1 != 0 || run.InputDevice->IsKeyPressed(tv::Key::Escape);
+    return button1 != 0 || run.InputDevice->AnyHeld();
 }
 
 void DrawLogo(RunContext& run) {

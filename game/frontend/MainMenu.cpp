@@ -47,9 +47,11 @@ void DrawConfirmationPanel(RunContext& run, const TScreenSize& s) {
     const float xl = s.W / 2 - static_cast<float>(s.Wi / 16);
     const float xr = s.W / 2 + static_cast<float>(s.Wi / 16);
     DrawPart(run, "m_anuluj", white, sheet, xl, s.H / 1.85f, 0.6f / s.sx);
-    if (SquareButton(run, "btndel", xl, s.H / 2, 64 / s.sy)) m.MenuSelection = kCancel;
+    if (MenuButton(run, "btndel", xl, s.H / 2, 64 / s.sy, 64 / s.sy, kCancel))
+        m.MenuSelection = kCancel;
     DrawPart(run, "m_usun", white, sheet, xr, s.H / 1.85f, 0.6f / s.sx);
-    if (SquareButton(run, "btnok", xr, s.H / 2, 64 / s.sy)) m.MenuSelection = kDelete;
+    if (MenuButton(run, "btnok", xr, s.H / 2, 64 / s.sy, 64 / s.sy, kDelete))
+        m.MenuSelection = kDelete;
 }
 
 void DrawItems(RunContext& run, const TScreenSize& s, bool savedGame) {
@@ -57,7 +59,8 @@ void DrawItems(RunContext& run, const TScreenSize& s, bool savedGame) {
     const tv::BitmapParts& sheet = run.Fonts.MenuText1Sheet;
     const float x = s.W / 1.18f, y0 = s.H / 1.2f;
     for (int i = savedGame ? kContinue : kPlay; i <= kQuit; ++i)
-        if (Button(run, "MenuBtn", x, y0 + static_cast<float>(i) * 60 / s.sy, 320 / s.sx, 56 / s.sy))
+        if (MenuButton(run, "MenuBtn", x, y0 + static_cast<float>(i) * 60 / s.sy, 320 / s.sx,
+                       56 / s.sy, i))
             m.MenuSelection = i;
 
     const int32_t colour = tv::Globals::RGBA(1, 1, 1, 0.9f);
@@ -127,21 +130,39 @@ void MainMenuFrame(RunContext& run, TProgress& progress) {
     const TScreenSize s = ScreenSize(run);
     DrawDecorations(run, s);
 
+    const bool savedGame = progress.ProfileData.CurrentLevel > 0;
+    TMenuKeys keys =
+        m.NewGameConfirm
+            ? NavigateMenu(run, kNewGamePanel, {kCancel, kDelete}, kCancel)
+            : savedGame ? NavigateMenu(run, static_cast<int>(MenuScreen::MainMenu),
+                                       {kContinue, kPlay, kCredits, kQuit}, kContinue)
+                        : NavigateMenu(run, static_cast<int>(MenuScreen::MainMenu),
+                                       {kPlay, kCredits, kQuit}, kPlay);
     m.MenuSelection = kNoItem;
     if (m.NewGameConfirm)
         DrawConfirmationPanel(run, s);
     else
-        DrawItems(run, s, progress.ProfileData.CurrentLevel > 0);
+        DrawItems(run, s, savedGame);
     PlayHoverSound(run);
 
+    if (keys.back && m.NewGameConfirm) {
+        // Escape on the panel keeps the saved game.
+        m.MenuSelection = kCancel;
+        keys.activate = true;
+    }
+    bool clicked = false;
     if (!pointer.button1) {
         m.ClickLatch = false;
     } else if (!m.ClickLatch) {
-        m.ClickLatch = true;
+        m.ClickLatch = clicked = true;
+        ActOnClick(run, progress);
+    }
+    if (!clicked && (keys.activate || keys.start) && m.MenuSelection != kNoItem) {
+        LatchMenuKeys(run);
         ActOnClick(run, progress);
     }
 
-    DrawPointer(run, pointer);
+    if (PointerDrives(run)) DrawPointer(run, pointer);
     EndScreen(run);
 }
 

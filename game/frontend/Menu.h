@@ -47,5 +47,9 @@ void DrawImageId(RunContext& run, int textureId, int32_t colour, float cx, float
                  float h);
 bool Button(RunContext& run, const std::string& name, float cx, float cy, float w, float h);
 bool SquareButton(RunContext& run, const std::string& name, float cx, float cy, float size);
+// Button for menu item `item`: highlighted and true under the pointer while
+// the mouse drives, else while the item has the keyboard or controller focus.
+bool MenuButton(RunContext& run, const std::string& name, float cx, float cy, float w, float h,
+                int item);
 
 }  // namespace grumlet

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "frontend/Menu.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace grumlet {
@@ -45,6 +47,28 @@ void DrawItemCaption(RunContext& run, const std::string& part, const tv::BitmapP
 // Layout steps of n virtual units, rounded to whole pixels.
 int32_t Step(const RunContext& run, float n);
 
-constexpr int kNoItem = 99;
+constexpr int kNoItem = kNoMenuItem;
+
+// What the keyboard and the controller ask of a menu screen in this frame.
+struct TMenuKeys {
+    bool activate = false;   // Enter, Space; controller A
+    bool back = false;       // Escape (or the pause key); controller B
+    bool start = false;      // controller Start
+    bool any() const { return activate || back || start; }
+};
+// Screens that keep a focus of their own besides MenuScreen's.
+constexpr int kNewGamePanel = 100;
+// Reads the keys and the controller for a menu screen and moves the focus
+// among `items` (the screen's items in order; arrows or d-pad or stick up
+// and left go to the previous one, down and right to the next, wrapping).
+// The focus starts on `first` when the screen is new. The first key after
+// the mouse only takes over the item under the pointer.
+TMenuKeys NavigateMenu(RunContext& run, int screen, std::initializer_list<int> items, int first);
+// True while the mouse is the device used last: its pointer shows and its
+// highlight counts.
+bool PointerDrives(const RunContext& run);
+// A menu action taken by a key or a button: the screen that follows does not
+// take it again while it is held (the play frame for the play keys).
+void LatchMenuKeys(RunContext& run);
 
 }  // namespace grumlet

@@ -22,10 +22,12 @@ void PauseMenuFrame(RunContext& run, TProgress& progress) {
     run.Screen2D->DrawTexture(run.Globals->GetTex("testtest"), 0, 0, s.W, s.H, white, white,
                               white, white, 0, 0, 1, 1);
 
+    const TMenuKeys keys = NavigateMenu(run, static_cast<int>(MenuScreen::Paused),
+                                        {kResume, kRestart, kLeave}, kResume);
     m.MenuSelection = kNoItem;
     for (int i = kResume; i <= kLeave; ++i)
-        if (Button(run, "MenuBtn", s.W / 2, s.H / 2 + static_cast<float>(i) * 60 / s.sy,
-                   512 / s.sx, 56 / s.sy))
+        if (MenuButton(run, "MenuBtn", s.W / 2, s.H / 2 + static_cast<float>(i) * 60 / s.sy,
+                       512 / s.sx, 56 / s.sy, i))
             m.MenuSelection = i;
 
     const tv::BitmapParts& sheet = run.Fonts.MenuText2Sheet;
@@ -39,9 +41,15 @@ void PauseMenuFrame(RunContext& run, TProgress& progress) {
 
     // Here a held button acts at once, latch or not; the latch is still set,
     // so the screen that follows waits for a release.
-    if (pointer.button1) {
-        m.ClickLatch = true;
-        switch (m.MenuSelection) {
+    // Escape, B and Start go back to the level.
+    int chosen = pointer.button1 ? m.MenuSelection : kNoItem;
+    if (!pointer.button1 && keys.any()) {
+        chosen = keys.back || keys.start ? kResume : m.MenuSelection;
+        LatchMenuKeys(run);
+    }
+    if (pointer.button1) m.ClickLatch = true;
+    if (chosen != kNoItem) {
+        switch (chosen) {
             case kResume:
                 PlayMenuSound(run, "menu_enter");
                 run.GameState = State::Playing;
@@ -59,7 +67,7 @@ void PauseMenuFrame(RunContext& run, TProgress& progress) {
         }
     }
 
-    DrawPointer(run, pointer);
+    if (PointerDrives(run)) DrawPointer(run, pointer);
     EndScreen(run);
 }
 

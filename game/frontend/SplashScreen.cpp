@@ -12,7 +12,7 @@ namespace grumlet {
 Tsplashscreen::Tsplashscreen(RunContext& run) : run_(run) {}
 
 bool Tsplashscreen::SkipHeld(int16_t button1) const {
-    return button1 != 0 || run_.InputDevice->IsKeyPressed(tv::Key::Escape);
+    return button1 != 0 || run_.InputDevice->AnyHeld();
 }
 
 void Tsplashscreen::LoadSplash(const std::string& scriptPath) {

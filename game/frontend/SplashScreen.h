@@ -1,6 +1,7 @@
 // Scripted splash pictures (.rds files under splash/) played before and after
 // the campaign: one picture faded in, shown and faded out over a background
-// colour, with an optional sound, optionally cut short by Escape or a click.
+// colour, with an optional sound, optionally cut short by any key, click or
+// controller button.
 // A splash runs in a loop of its own: LoadSplash, then SplashFrame until it
 // answers true.
 #pragma once
@@ -36,7 +37,7 @@ public:
     bool Alpha = false;             // the picture has its own transparency
 
 private:
-    // Escape or mouse button 1.
+    // Any key, mouse button or controller button.
     bool SkipHeld(int16_t button1) const;
     RunContext& run_;
 };

@@ -46,6 +46,8 @@ void WorldMapFrame(RunContext& run, TProgress&, int level) {
     TMenuUnit& m = run.Menu;
     m.PrevMenuSelection = m.MenuSelection;
     const TPointer pointer = ReadPointer(run);
+    const TMenuKeys keys =
+        NavigateMenu(run, static_cast<int>(MenuScreen::WorldMap), {kCancel, kChoose}, kChoose);
     m.MenuSelection = kNoItem;
 
     BeginScreen(run);
@@ -76,24 +78,32 @@ void WorldMapFrame(RunContext& run, TProgress&, int level) {
     DrawPart(run, "ml_info", white, sheet, static_cast<float>(s.Wi / 6), y, 0.8f / s.sx);
     const float bx = s.W - static_cast<float>(s.Wi / 10);
     DrawPart(run, "m_wybierz", white, sheet, bx - 80 / s.sx, y, 0.8f / s.sx);
-    if (SquareButton(run, "btnok", bx, y, 64 / s.sy)) m.MenuSelection = kChoose;
+    if (MenuButton(run, "btnok", bx, y, 64 / s.sy, 64 / s.sy, kChoose)) m.MenuSelection = kChoose;
     DrawPart(run, "m_anuluj", white, sheet, bx - 240 / s.sx, y, 0.8f / s.sx);
-    if (SquareButton(run, "btndel", bx - 160 / s.sx, y, 64 / s.sy)) m.MenuSelection = kCancel;
+    if (MenuButton(run, "btndel", bx - 160 / s.sx, y, 64 / s.sy, 64 / s.sy, kCancel))
+        m.MenuSelection = kCancel;
     PlayHoverSound(run);
 
+    int chosen = kNoItem;
     if (!pointer.button1) {
         m.ClickLatch = false;
     } else if (!m.ClickLatch) {
         m.ClickLatch = true;
-        if (m.MenuSelection == kChoose || m.MenuSelection == kCancel) {
-            run.GameState = m.MenuSelection == kChoose ? State::StartLevel : State::MainMenu;
-            PlayMenuSound(run, "menu_enter");
-            if (sound) sound->FadeOutSound("music_menu", true);
-            run.Engine->Wait(400);
-        }
+        chosen = m.MenuSelection;
+    }
+    if (chosen == kNoItem && keys.any()) {
+        // Escape or B goes back to the menu.
+        chosen = keys.back ? kCancel : m.MenuSelection;
+        if (chosen != kNoItem) LatchMenuKeys(run);
+    }
+    if (chosen == kChoose || chosen == kCancel) {
+        run.GameState = chosen == kChoose ? State::StartLevel : State::MainMenu;
+        PlayMenuSound(run, "menu_enter");
+        if (sound) sound->FadeOutSound("music_menu", true);
+        run.Engine->Wait(400);
     }
 
-    DrawPointer(run, pointer);
+    if (PointerDrives(run)) DrawPointer(run, pointer);
     EndScreen(run);
 }
 

@@ -63,9 +63,12 @@ struct GameOptions {
 GameOptions ScriptedGameOptions(const std::string& gameDir, tv::BackendKind backend,
                                 int width = 0, int height = 0, double frameMs = 16.0);
 
-// Keyboard and mouse as the last play frame read them.
+// Keyboard, game controller and mouse as the last play frame read them: the
+// keys are the player's play keys (config.ini [keys]) or the controller's
+// matching buttons.
 struct TControls {
     bool KeyUp = false, KeyDown = false, KeyLeft = false, KeyRight = false;
+    bool KeyShoot = false, KeyPause = false;
     int32_t MouseMoveX = 0, MouseMoveY = 0;
     int16_t MouseButton1 = 0, MouseButton2 = 0, MouseButton3 = 0;
     int32_t MouseWheel = 0;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace grumlet {
 
@@ -60,6 +61,15 @@ bool TMainForm::FormCreate() {
     Log("game dir = " + Run.GameDir);
     if (!Run.Folders.problem.empty()) Log(Run.Folders.problem);
     if (!iconProblem_.empty()) Log(iconProblem_);
+    for (const std::string& line : Run.Settings.Problems) Log(line);
+    // Controllers SDL does not know yet can be described in a mapping file
+    // beside the game, in SDL's own format.
+    const std::string mappings = Run.GameDir + "gamecontrollerdb.txt";
+    if (std::filesystem::exists(mappings)) {
+        const int added = Run.Engine->AddControllerMappings(mappings);
+        Log(added < 0 ? "gamecontrollerdb.txt could not be read"
+                      : "gamecontrollerdb.txt: " + std::to_string(added) + " controller mappings");
+    }
 
     // One black frame while the base pictures load.
     Run.Engine->Clear(0);
@@ -294,6 +304,10 @@ void TMainForm::AppIdle(bool& done) {
         terminated_ = true;
         return;
     }
+    // A controller unplugged in play pauses the level, where Escape would.
+    if (Run.InputDevice->TakeControllerLost() && Run.GameState == State::Playing && World &&
+        !World->MissionComplete && !World->Hero.PlayerDying)
+        Run.GameState = State::Paused;
     Run.FrameTime = Run.Engine->TimeElapsed() * 0.04f + Run.FrameTime * 0.96f;
     const bool loadingPass = LoadsOrUnloads(Run.GameState);
     if (Run.GameState != State::Playing) RunStateAction();

@@ -177,5 +177,91 @@ TEST_F(MenuScript, CancelOnTheMapDoesNotClickTheMenuBelow) {
     for (long pass = 25; pass < 80; ++pass) ASSERT_EQ(r.At(pass).state, State::MainMenu) << pass;
 }
 
+// The whole way from the menu into a level and back by keyboard alone: no
+// pointer event at all. The focus starts on each screen's first item
+// (play; the map's choose; resume), arrows move it, Enter acts and Escape
+// goes back.
+TEST_F(MenuScript, KeyboardAloneFromTheMenuIntoPlayPauseResumeAndQuit) {
+    const SimResult r = Run(R"(
+5 down enter        # play
+7 up enter
+40 down enter       # the map's choose
+42 up enter
+100 down esc        # pause ...
+102 up esc
+110 down esc        # ... Escape resumes
+112 up esc
+150 down esc        # pause again
+152 up esc
+160 down down       # resume, restart, leave
+162 up down
+164 down down
+166 up down
+170 down enter      # leave the level
+172 up enter
+200 down up         # the menu starts on play; up wraps round to quit
+202 up up
+205 down enter
+207 up enter
+)",
+                            400);
+    const std::vector<int> expected = {State::MainMenu, State::IntroSequence, State::WorldMap,
+                                       State::StartLevel, State::Playing,   State::Paused,
+                                       State::Playing,    State::Paused,    State::QuitLevel,
+                                       State::MainMenu,   State::Quit};
+    EXPECT_EQ(r.States(), expected);
+    EXPECT_EQ(r.At(5).state, State::IntroSequence);
+    EXPECT_EQ(r.At(40).state, State::StartLevel);
+    EXPECT_EQ(r.At(100).state, State::Paused);
+    EXPECT_EQ(r.At(101).state, State::Paused) << "the Escape that paused does not resume";
+    EXPECT_EQ(r.At(110).state, State::Playing);
+    EXPECT_EQ(r.At(111).state, State::Playing) << "the Escape that resumed does not pause again";
+    EXPECT_EQ(r.At(169).state, State::Paused) << "arrows only move the focus";
+    EXPECT_FALSE(r.At(172).levelLoaded);
+    EXPECT_EQ(r.At(172).lives, r.At(150).lives) << "leaving is not a restart";
+    EXPECT_TRUE(r.Terminated());
+}
+
+TEST_F(MenuScript, KeyboardGoesBackFromEveryScreenAndAnswersThePanel) {
+    folder_->WriteProfile(1, 500, 3);
+    const SimResult r = Run(R"(
+5 down down         # continue, new game, credits
+7 up down
+9 down down
+11 up down
+15 down enter       # the credits ...
+17 up enter
+25 down space       # ... end on Space
+27 up space
+35 down down        # new game (the focus came back to continue)
+37 up down
+40 down enter       # the panel opens on cancel ...
+42 up enter
+50 down esc         # ... and Escape keeps the saved game
+52 up esc
+60 down down        # new game again
+62 up down
+68 down enter
+70 up enter
+75 down right       # delete
+77 up right
+80 down enter
+82 up enter
+90 down enter       # play, then the splashes, then the map
+92 up enter
+120 down esc        # Escape leaves the map for the menu
+122 up esc
+)",
+                            160);
+    EXPECT_EQ(r.At(15).state, State::Credits);
+    EXPECT_EQ(r.At(25).state, State::MainMenu);
+    EXPECT_EQ(r.At(49).state, State::MainMenu);
+    EXPECT_EQ(r.At(50).currentLevel, 1) << "Escape on the panel keeps the saved game";
+    EXPECT_EQ(r.At(80).currentLevel, 0) << "delete starts a new game";
+    EXPECT_EQ(r.At(90).state, State::IntroSequence);
+    EXPECT_EQ(r.At(119).state, State::WorldMap);
+    EXPECT_EQ(r.At(120).state, State::MainMenu);
+}
+
 }  // namespace
 }  // namespace grumlet

@@ -11,7 +11,7 @@ namespace launcher {
 namespace {
 
 TEST(LauncherSettings, DefaultsForMissingAndUnreadableKeys) {
-    const TLauncherSettings d = ReadLauncherSettings(IniText(""));
+    const TLauncherSettings d = ReadLauncherSettings(IniText(""), "pl_PL.UTF-8");
     EXPECT_EQ(d.ResX, 0);
     EXPECT_EQ(d.ResY, 0);
     EXPECT_EQ(d.GfxDetail, 3);
@@ -32,6 +32,37 @@ TEST(LauncherSettings, DefaultsForMissingAndUnreadableKeys) {
     EXPECT_EQ(s.VolSfx, 0.5);     // inline comment is not part of the value
     EXPECT_EQ(s.VolMusic, 1.0);   // empty
     EXPECT_EQ(s.MouseSens, 3);
+}
+
+TEST(LauncherSettings, AMissingLanguageFollowsTheSystemLocale) {
+    struct Case {
+        const char* config;
+        const char* locale;
+        const char* lang;
+    } cases[] = {
+        {"", "pl_PL.UTF-8", "pl"},
+        {"", "pl", "pl"},
+        {"", "en_US.UTF-8", "en"},
+        {"", "de_DE.UTF-8", "en"},
+        {"", "C", "en"},
+        {"", "", "en"},
+        {"[setup]\nlang=\n", "pl_PL.UTF-8", "pl"},   // empty counts as missing
+        {"[setup]\nlang=en\n", "pl_PL.UTF-8", "en"},  // the file's choice wins
+        {"[setup]\nlang=pl\n", "en_GB.UTF-8", "pl"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadLauncherSettings(IniText(c.config), c.locale).Lang, c.lang)
+            << c.config << " / " << c.locale;
+}
+
+TEST(SetupValues, WritesTheChosenLanguageAndWindowMode) {
+    IniText ini("[setup]\nfull_screen=1\nlang=pl\n");
+    TSetupValues v;
+    v.FullScreen = 0;
+    v.Lang = "en";
+    WriteSetupValues(ini, v);
+    EXPECT_EQ(ini.ReadString("setup", "full_screen", ""), "0");
+    EXPECT_EQ(ini.ReadString("setup", "lang", ""), "en");
 }
 
 TEST(LauncherSettings, SliderPositionsRoundHalvesToEvenAndClamp) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,10 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "conDesktop.h"
 #include "launchermain.h"
@@ -71,6 +76,7 @@ protected:
 };
 
 TEST_F(LauncherWindow, ShowsEveryControlAtItsPlace) {
+    WriteConfig("[setup]\nlang=pl\n");
     WritePicture();
     auto form = Open();
     EXPECT_EQ(form->windowTitle(), "Velmora Games Launcher");
@@ -189,8 +195,8 @@ TEST_F(LauncherWindow, DamagedOrTooSmallPictureFallsBackToThePlainBackground) {
 }
 
 TEST_F(LauncherWindow, StartButtonSavesMinimisesAndStartsTheGame) {
-    WriteConfig("; keep me\n[setup]\ngfx_detail=5\ngamma=1.23\nvol_sfx=0.25\nfull_screen=0\n"
-                "res_x=800\nres_y=600\nintro=0\n\n[extra]\nlang=en\n");
+    WriteConfig("; keep me\n[setup]\ngfx_detail=5\ngamma=1.23\nvol_sfx=0.25\nfull_screen=1\n"
+                "res_x=800\nres_y=600\nintro=0\nlang=pl\n\n[extra]\nlang=en\n");
     auto form = Open();
     for (const char* r : {"RadioHigh", "RadioMedium", "RadioLow"})
         EXPECT_FALSE(Child<QRadioButton>(*form, r)->isChecked()) << r;
@@ -199,7 +205,7 @@ TEST_F(LauncherWindow, StartButtonSavesMinimisesAndStartsTheGame) {
     QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
     EXPECT_EQ(ReadConfig(),
               "; keep me\n[setup]\ngfx_detail=5\ngamma=1.2\nvol_sfx=0.2\nfull_screen=1\n"
-              "res_x=1024\nres_y=768\nintro=0\nmouse_sens=1\nvol_music=1\nlang=pl\n\n"
+              "res_x=1024\nres_y=768\nintro=0\nlang=pl\nmouse_sens=1\nvol_music=1\n\n"
               "[extra]\nlang=en\n");
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0], Folder());
@@ -257,6 +263,73 @@ TEST_F(LauncherWindow, SettingsThatCannotBeSavedAreToldAndTheGameIsNotStarted) {
         EXPECT_TRUE(started_.empty()) << "no game starts as if the settings were saved";
         EXPECT_FALSE(form->isMinimized()) << "the launcher stays for another try";
     }
+}
+
+// Environment variables for the length of one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Without lang in config.ini the launcher speaks the system's language and
+// saves it; the language box and the check box are saved as chosen.
+TEST_F(LauncherWindow, LanguageFollowsTheLocaleAndTheChoicesAreSaved) {
+    const ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr);
+    struct Case {
+        const char* lang;
+        const char* start;
+        const char* group;
+        const char* check;
+        const char* saved;
+    } cases[] = {
+        {"en_US.UTF-8", "Start the game", "Screen resolution", "Full screen", "lang=en"},
+        {"pl_PL.UTF-8", "Uruchom grę", "Rozdzielczość ekranu", "Pełny ekran", "lang=pl"},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnv lang("LANG", c.lang);
+        WriteConfig("[setup]\nfull_screen=1\n");
+        auto form = Open();
+        EXPECT_EQ(Child<QPushButton>(*form, "ButtonStart")->text(), QString::fromUtf8(c.start));
+        EXPECT_EQ(Child<QGroupBox>(*form, "GroupResolution")->title(), QString::fromUtf8(c.group));
+        auto* check = Child<QCheckBox>(*form, "CheckFullScreen");
+        EXPECT_EQ(check->text(), QString::fromUtf8(c.check));
+        EXPECT_TRUE(check->isChecked());
+        QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
+        const QByteArray saved = ReadConfig();
+        EXPECT_TRUE(saved.contains(QByteArray("\n") + c.saved + "\n")) << c.lang << saved.data();
+        EXPECT_TRUE(saved.contains("\nfull_screen=1\n")) << c.lang;
+    }
+
+    // Unchecking the box asks for a window; English chosen in the box turns
+    // the window's own texts at once and is saved.
+    const ScopedEnv lang("LANG", "pl_PL.UTF-8");
+    auto form = Open();
+    auto* check = Child<QCheckBox>(*form, "CheckFullScreen");
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    EXPECT_FALSE(check->isChecked());
+    Child<QComboBox>(*form, "ComboLanguage")->setCurrentIndex(1);
+    EXPECT_EQ(Child<QPushButton>(*form, "ButtonExit")->text(), "Exit");
+    EXPECT_EQ(Child<QRadioButton>(*form, "RadioMedium")->text(), "Medium");
+    QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
+    const QByteArray saved = ReadConfig();
+    EXPECT_TRUE(saved.contains("\nfull_screen=0\n")) << saved.data();
+    EXPECT_TRUE(saved.contains("\nlang=en\n")) << saved.data();
 }
 
 TEST_F(LauncherWindow, ExitButtonClosesWithoutSavingOrStarting) {

@@ -184,7 +184,9 @@ pause_for 1
 shot 01-launcher
 eval "$(xdotool getwindowgeometry --shell "$LAUNCHER_WIN")"
 [ "$WIDTH" = 477 ] && [ "$HEIGHT" = 289 ] || fail "launcher window is ${WIDTH}x${HEIGHT}, not 477x289"
-say "launcher at $X,$Y; pressing its start button"
+say "launcher at $X,$Y; ticking full screen and pressing its start button"
+click_at $((X + 255)) $((Y + 211))     # the full-screen check box (the shipped file asks for a window)
+pause_for 1
 click_at $((X + 161)) $((Y + 264))
 
 wait_for 30 "the start button did not write full_screen=1 into config.ini" \

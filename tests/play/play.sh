@@ -30,8 +30,8 @@ done
 cp "$dist/config.ini" "$game/config.ini"
 while [[ "${1:-}" == --set ]]; do
     key=${2%%=*}
-    sed -i "/^$key=/d" "$game/config.ini"
-    echo "$2" >> "$game/config.ini"
+    # Into [setup], which is no longer the file's last section.
+    sed -i -e "/^$key=/d" -e "s/^\[setup\]\$/[setup]\n$2/" "$game/config.ini"
     shift 2
 done
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}

@@ -39,9 +39,10 @@ for script in "$here"/scenarios/*.in; do
     for entry in "$dist"/*/; do
         ln -s "${entry%/}" "$game/$(basename "$entry")"
     done
-    # The shipped settings with the log switched on.
-    grep -v '^log=' "$dist/config.ini" > "$game/config.ini"
-    echo "log=1" >> "$game/config.ini"
+    # The shipped settings with the log switched on, in Polish as recorded
+    # (without lang the game would follow the locale of whoever runs this).
+    grep -v '^log=\|^lang=' "$dist/config.ini" |
+        sed 's/^\[setup\]$/[setup]\nlog=1\nlang=pl/' > "$game/config.ini"
     # shellcheck disable=SC2086
     if ! "$sim" --data "$game" --input "$script" --trace "$game/trace.jsonl" $args \
         > "$game/summary.json" 2> "$game/stderr.txt"; then

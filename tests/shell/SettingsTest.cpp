@@ -2,6 +2,7 @@
 #include "base/IniFile.h"
 #include "base/Settings.h"
 
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -11,7 +12,7 @@ namespace grumlet {
 namespace {
 
 TEST(Settings, MissingFileGivesEveryDefault) {
-    const TSettings s = ReadSettings("/nonexistent/config.ini");
+    const TSettings s = ReadSettings("/nonexistent/config.ini", "pl_PL.UTF-8");
     EXPECT_EQ(s.GfxDetail, 3);
     EXPECT_EQ(s.FullScreen, 0);
     EXPECT_EQ(s.ResX, 800);
@@ -34,6 +35,49 @@ struct IniCase {
     int log;
     float gamma;
 };
+
+TEST(Settings, AMissingLanguageFollowsTheSystemLocale) {
+    struct Case {
+        const char* setup;
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"", "pl_PL.UTF-8", "pl"}, {"", "en_US.UTF-8", "en"}, {"", "C", "en"},
+        {"", "", "en"},            {"lang=\n", "pl_PL", "pl"}, {"lang=en\n", "pl_PL", "en"},
+        {"lang=pl\n", "en_US", "pl"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        dir.Write("config.ini", std::string("[setup]\n") + c.setup);
+        EXPECT_EQ(ReadSettings(dir.str() + "config.ini", c.locale).Language, c.language)
+            << c.setup << " / " << c.locale;
+    }
+}
+
+TEST(Settings, PlayKeysBySdlNameWithTheDefaultsForBadOnes) {
+    test::TempDir dir;
+    dir.Write("config.ini",
+              "[setup]\n[keys]\nleft=a\nright=D\njump=Left Ctrl\ndown=nokey\nshoot=\n"
+              "pause=Keypad 8\n");
+    const TSettings s = ReadSettings(dir.str() + "config.ini", "C");
+    EXPECT_EQ(s.Keys.Left, SDL_SCANCODE_A);   // letter case does not matter
+    EXPECT_EQ(s.Keys.Right, SDL_SCANCODE_D);
+    EXPECT_EQ(s.Keys.Jump, SDL_SCANCODE_LCTRL);
+    EXPECT_EQ(s.Keys.Down, TKeyBindings{}.Down) << "an unknown name keeps the default";
+    EXPECT_EQ(s.Keys.Shoot, TKeyBindings{}.Shoot) << "an empty one too, silently";
+    EXPECT_EQ(s.Keys.Pause, SDL_SCANCODE_KP_8);
+    ASSERT_EQ(s.Problems.size(), 1u);
+    EXPECT_EQ(s.Problems[0], "config.ini [keys] down=nokey: no such key, keeping Down");
+
+    // The defaults are the keys the game always had.
+    const TKeyBindings k;
+    EXPECT_EQ(k.Left, SDL_SCANCODE_LEFT);
+    EXPECT_EQ(k.Right, SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(k.Jump, SDL_SCANCODE_UP);
+    EXPECT_EQ(k.Down, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(k.Shoot, SDL_SCANCODE_SPACE);
+    EXPECT_EQ(k.Pause, SDL_SCANCODE_ESCAPE);
+}
 
 TEST(Settings, ValuesParseWithTheGamesRules) {
     // Comma decimals do not parse, whatever the locale; the byte settings keep

@@ -178,8 +178,9 @@ void DataCheck::Config() {
             if (!v) Problem(std::string("config.ini: [setup] has no ") + key);
             else if (!grumlet::ParseDecimal(*v)) Problem(std::string("config.ini: ") + key + " is not a number");
         }
+        // Without lang the player's locale chooses between Polish and English.
         const std::string lang = ini.ReadString("setup", "lang", "");
-        if (std::find(languages_.begin(), languages_.end(), lang) == languages_.end())
+        if (!lang.empty() && std::find(languages_.begin(), languages_.end(), lang) == languages_.end())
             Problem("config.ini: lang '" + lang + "' is not one of the shipped languages");
     }
 }

@@ -98,9 +98,10 @@ bool ReadScriptFile(const std::string& path, std::vector<ScriptEvent>& events, s
             return fail("bad pass " + when);
         }
         if (!(ss >> e.action)) return fail("missing action");
-        if (e.action == "down" || e.action == "up") {
+        if (e.action == "down" || e.action == "up" || e.action == "paddown" ||
+            e.action == "padup") {
             ss >> e.key;
-        } else if (e.action == "mouse" || e.action == "move") {
+        } else if (e.action == "mouse" || e.action == "move" || e.action == "stick") {
             if (!(ss >> e.a >> e.b)) return fail("expected two numbers");
         } else if (e.action == "wait") {
             if (!e.chained) return fail("a way-point takes a +N pass");

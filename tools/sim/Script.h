@@ -6,7 +6,10 @@
 //            lines are played at their pass whatever order they stand in;
 //            `+N` and `wait` lines form one chain, played in file order.
 //   ACTION   `down KEY`, `up KEY` (KEY: esc z x space up down left right enter),
-//            `mouse X Y`, `move DX DY`, `press`, `release`, or
+//            `mouse X Y`, `move DX DY`, `press`, `release`,
+//            `paddown BUTTON`, `padup BUTTON` (a game controller's BUTTON: a b x
+//            y back start dpup dpdown dpleft dpright), `stick X Y` (its left
+//            stick, -32768..32767 each, y down), or
 //            `wait NAME COND... [within N]`: a way-point. The chain stops here
 //            until every condition holds (read before the pass is played); the
 //            run fails, naming the way-point and where the hero is, when they

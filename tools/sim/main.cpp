@@ -114,11 +114,45 @@ int ScancodeFor(const std::string& key) {
     return it == keys.end() ? -1 : it->second;
 }
 
+int PadButtonFor(const std::string& name) {
+    static const std::map<std::string, int> buttons = {
+        {"a", tv::Pad::A},           {"b", tv::Pad::B},
+        {"x", tv::Pad::X},           {"y", tv::Pad::Y},
+        {"back", tv::Pad::Back},     {"start", tv::Pad::Start},
+        {"dpup", tv::Pad::DpadUp},   {"dpdown", tv::Pad::DpadDown},
+        {"dpleft", tv::Pad::DpadLeft}, {"dpright", tv::Pad::DpadRight}};
+    auto it = buttons.find(name);
+    return it == buttons.end() ? -1 : it->second;
+}
+
 void ApplyEvent(tv::InputSnapshot& in, const sim::ScriptEvent& e) {
+    // Input comes as the window's events would bring it: a key that goes
+    // down is fresh for the next frame, and the device used last is noted.
     if (e.action == "down" || e.action == "up") {
         const int sc = ScancodeFor(e.key);
-        if (sc >= 0) in.keys[static_cast<size_t>(sc)] = e.action == "down";
+        if (sc < 0) return;
+        if (e.action == "down") {
+            in.PressKey(sc);
+            in.lastDevice = tv::InputDevice::Keyboard;
+        } else {
+            in.ReleaseKey(sc);
+        }
+    } else if (e.action == "paddown" || e.action == "padup") {
+        const int b = PadButtonFor(e.key);
+        if (b < 0) return;
+        if (e.action == "paddown") {
+            in.PressPad(b);
+            in.lastDevice = tv::InputDevice::Controller;
+        } else {
+            in.ReleasePad(b);
+        }
+    } else if (e.action == "stick") {
+        in.SetPadAxis(0, e.a);
+        in.SetPadAxis(1, e.b);
+        if (std::abs(e.a) > tv::Pad::StickOn || std::abs(e.b) > tv::Pad::StickOn)
+            in.lastDevice = tv::InputDevice::Controller;
     } else if (e.action == "mouse") {
+        if (e.a != in.mouseX || e.b != in.mouseY) in.lastDevice = tv::InputDevice::Mouse;
         in.mouseX = e.a;
         in.mouseY = e.b;
     } else if (e.action == "move") {
@@ -126,6 +160,7 @@ void ApplyEvent(tv::InputSnapshot& in, const sim::ScriptEvent& e) {
         in.relY += e.b;
     } else if (e.action == "press") {
         in.button[0] = true;
+        in.lastDevice = tv::InputDevice::Mouse;
     } else if (e.action == "release") {
         in.button[0] = false;
     }

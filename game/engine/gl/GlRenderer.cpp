@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -259,7 +261,10 @@ bool QuadIndices(const std::vector<uint32_t>& indices) {
 
 class GlRenderer final : public Renderer {
 public:
-    ~GlRenderer() override { Close(); }
+    ~GlRenderer() override {
+        Close();
+        CloseControllers();
+    }
 
     bool Open(const WindowRequest& request) override;
     void Close() override;
@@ -321,6 +326,7 @@ public:
     void ShowCursor(bool show) override {
         if (videoInit_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     }
+    int AddControllerMappings(const std::string& path) override;
 
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -345,6 +351,11 @@ private:
     void SetDepth(bool test, bool write);
     void SetScissor(const std::array<int, 4>& rect);
     void AccumulateMotion(int x, int y);
+    // Game controllers: opened as they come, closed as they go.
+    bool InitControllers();
+    void CloseControllers();
+    void OpenController(int deviceIndex);
+    void ControllerEvent(const SDL_Event& e, InputSnapshot& input);
     void DrawNow(uint32_t geometry, const DrawState3D& state);
     bool DrawQuadParts(const Geometry& g, const DrawState3D& state);
     uint32_t MakeTexture(int width, int height, const uint8_t* rgba, bool mipmaps);
@@ -354,6 +365,11 @@ private:
     void DrawHeld(bool foregroundDepthOnly);
     void ReleaseHeld();
     void DrawOverBackground(uint32_t geometry, const DrawState3D& state);
+
+    // Game controllers by instance id, and the one that drives (-1: none yet).
+    bool controllersInit_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    SDL_JoystickID drivingController_ = -1;
 
     // Window.
     bool videoInit_ = false;
@@ -449,6 +465,7 @@ bool GlRenderer::InitVideo() {
         return false;
     }
     videoInit_ = true;
+    InitControllers();
     return true;
 }
 
@@ -461,6 +478,88 @@ void GlRenderer::ApplyIcon() {
     if (!surface) return;
     SDL_SetWindowIcon(window_, surface);   // SDL keeps its own copy
     SDL_FreeSurface(surface);
+}
+
+bool GlRenderer::InitControllers() {
+    if (controllersInit_) return true;
+    // Without controller support the game still plays by keyboard and mouse.
+    // SDL reads SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE itself.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "SDL game controllers are not available: %s\n", SDL_GetError());
+        return false;
+    }
+    controllersInit_ = true;
+    return true;
+}
+
+void GlRenderer::OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || controllers_.count(id)) return;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) controllers_[id] = c;
+}
+
+void GlRenderer::CloseControllers() {
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+    controllers_.clear();
+    drivingController_ = -1;
+    if (controllersInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllersInit_ = false;
+}
+
+int GlRenderer::AddControllerMappings(const std::string& path) {
+    if (!InitControllers()) return 0;
+    const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
+    // A joystick that only now has a mapping becomes a controller.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+    return added;
+}
+
+void GlRenderer::ControllerEvent(const SDL_Event& e, InputSnapshot& input) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            const auto it = controllers_.find(e.cdevice.which);
+            if (it == controllers_.end()) break;
+            SDL_GameControllerClose(it->second);
+            controllers_.erase(it);
+            if (e.cdevice.which == drivingController_) {
+                drivingController_ = -1;
+                input.ClearPad();
+                input.padLost = true;
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: {
+            const SDL_JoystickID id =
+                e.type == SDL_CONTROLLERAXISMOTION ? e.caxis.which : e.cbutton.which;
+            if (!controllers_.count(id)) break;
+            // A controller takes over when a button goes down or its left
+            // stick is pushed well past its dead zone; until then the others
+            // are ignored.
+            const bool use =
+                e.type == SDL_CONTROLLERBUTTONDOWN ||
+                (e.type == SDL_CONTROLLERAXISMOTION && e.caxis.axis <= SDL_CONTROLLER_AXIS_LEFTY &&
+                 std::abs(static_cast<int>(e.caxis.value)) > Pad::StickOn);
+            if (id != drivingController_) {
+                if (!use) break;
+                input.ClearPad();
+                drivingController_ = id;
+            }
+            if (use) input.lastDevice = InputDevice::Controller;
+            if (e.type == SDL_CONTROLLERAXISMOTION)
+                input.SetPadAxis(e.caxis.axis, e.caxis.value);
+            else if (e.cbutton.button < Pad::ControllerButtons && e.type == SDL_CONTROLLERBUTTONDOWN)
+                input.PressPad(e.cbutton.button);
+            else if (e.cbutton.button < Pad::ControllerButtons)
+                input.ReleasePad(e.cbutton.button);
+            break;
+        }
+        default: break;
+    }
+    input.padsConnected = static_cast<int>(controllers_.size());
 }
 
 bool GlRenderer::Open(const WindowRequest& request) {
@@ -1564,27 +1663,28 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
             case SDL_QUIT: input.quitRequested = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quitRequested = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.keys.fill(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input.keys.fill(false);
+                    input.ClearPad();
+                }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const int sc = e.key.keysym.scancode;
-                if (sc < 0 || sc >= static_cast<int>(input.keys.size())) break;
-                const auto k = static_cast<size_t>(sc);
-                if (e.type == SDL_KEYDOWN) {
-                    if (!input.keys[k]) input.keyFresh[k] = true;   // not a repeat
-                    input.keys[k] = true;
-                    input.keyReleaseLater[k] = false;
-                } else if (input.keyFresh[k]) {
-                    input.keyReleaseLater[k] = true;   // no frame has seen it yet
+                if (e.type == SDL_KEYUP) {
+                    input.ReleaseKey(sc);
                 } else {
-                    input.keys[k] = false;
+                    input.PressKey(sc);
+                    input.lastDevice = InputDevice::Keyboard;
                 }
                 break;
             }
             case SDL_MOUSEMOTION:
                 // Relative motion comes from positions, so a warp (which
-                // moves the last position too) adds nothing.
+                // moves the last position too) adds nothing, and does not
+                // count as the player using the mouse.
+                if (e.motion.x != lastMouseX_ || e.motion.y != lastMouseY_)
+                    input.lastDevice = InputDevice::Mouse;
                 AccumulateMotion(e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -1599,6 +1699,7 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
                         input.buttonFresh[b] = !input.button[b] || input.buttonFresh[b];
                         input.button[b] = true;
                         input.buttonReleaseLater[b] = false;
+                        input.lastDevice = InputDevice::Mouse;
                     } else if (input.buttonFresh[b]) {
                         input.buttonReleaseLater[b] = true;   // no frame has seen it yet
                     } else {
@@ -1609,6 +1710,11 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
                 break;
             }
             case SDL_MOUSEWHEEL: input.wheel += e.wheel.y * 120; break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION: ControllerEvent(e, input); break;
             default: break;
         }
     }

@@ -8,6 +8,7 @@
 #include "base/IniFile.h"
 #include "run/RunContext.h"
 #include "stage/LevelStage.h"
+#include "progress/Scoring.h"
 
 #include <algorithm>
 #include <array>
@@ -262,7 +263,7 @@ void Tai::EnemyThink(LevelStage& world, Tgoodies* goodies, TProgress& progress, 
         if (e.HitPoints > 0) {
             e.HitFlash = kHitFlash;
             Play("ai_hit", 1.0f);
-            progress.ProfileData.Score += 10;
+            AddScore(progress, 10);
             if (world.Particles)
                 world.Particles->Emit("p10", 1, e.X, e.Y, 2.0f, 2.0f, tv::Globals::RGBA(1, 1, 1, 1),
                                       1.0f);
@@ -505,7 +506,7 @@ int Tai::EnemyCollide(const LevelStage& world, int i) {
 void Tai::KillEnemy(LevelStage& world, Tgoodies* goodies, TProgress& progress, int i) {
     TEnemy& e = Slots[i];
     Play("kill", 1.0f);
-    progress.ProfileData.Score += 100;
+    AddScore(progress, 100);
     if (world.Particles)
         world.Particles->Emit("p100", 1, e.X, e.Y, 2.0f, 2.0f, tv::Globals::RGBA(1, 1, 1, 1), 1.0f);
     e.Active = false;

@@ -6,6 +6,7 @@
 #include "base/IniFile.h"
 #include "run/RunContext.h"
 #include "stage/LevelStage.h"
+#include "progress/Scoring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +175,7 @@ void Tgoodies::CollectGoodie(LevelStage& world, TProgress& progress, int slot) {
             burst();
             play("pickup");
             RemoveGoodie(slot);
-            progress.ProfileData.Score += 10;
+            AddScore(progress, 10);
             break;
         case Goodie::Gift:
         case Goodie::BigGift:

@@ -7,6 +7,7 @@
 #include "presentation/Presentation.h"
 #include "base/IniFile.h"
 #include "base/platform/ExePath.h"
+#include "progress/Scoring.h"
 #include "world/WorldSteps.h"
 
 #include <cmath>
@@ -374,8 +375,8 @@ void TMainForm::RunStateAction() {
                 UnLoadLevel();
                 UnLoadLevelTex(Run.LoadedLevel);
             }
-            profile.CurrentLevel += 1;
-            profile.LevelsCompleted += 1;
+            profile.CurrentLevel = SaturatingAdd(profile.CurrentLevel, 1);
+            profile.LevelsCompleted = SaturatingAdd(profile.LevelsCompleted, 1);
             SaveProfile(Run, Progress, 0);
             Run.GameState = State::WorldMap;
             if (profile.CurrentLevel == 2) {

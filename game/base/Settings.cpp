@@ -2,8 +2,7 @@
 
 #include "engine/FilePath.h"
 #include "base/IniFile.h"
-
-#include <fstream>
+#include "base/platform/RegularFile.h"
 
 namespace grumlet {
 namespace {
@@ -13,10 +12,15 @@ std::string Located(const std::string& path) {
     return tv::FindPathIgnoringCase(path).value_or(path);
 }
 
+std::string UnreadProblem(const IniFile& ini, const std::string& name) {
+    return ini.Problem().empty() ? std::string() : name + " " + ini.Problem() + ", not read";
+}
+
 }  // namespace
 
-TSettings ReadSettings(const std::string& configPath) {
+TSettings ReadSettings(const std::string& configPath, std::string* problem) {
     const IniFile ini(Located(configPath));
+    if (problem) *problem = UnreadProblem(ini, "config.ini");
     TSettings s;
     const char* sec = "setup";
     s.GfxDetail = ini.ReadInteger(sec, "gfx_detail", s.GfxDetail);
@@ -35,8 +39,10 @@ TSettings ReadSettings(const std::string& configPath) {
     return s;
 }
 
-void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101]) {
+void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101],
+                        std::string* problem) {
     const IniFile ini(Located(globalRdiPath));
+    if (problem) *problem = UnreadProblem(ini, "lvl/global.rdi");
     for (int n = 0; n <= 100; ++n) {
         const std::string base = "l" + std::to_string(n);
         table[n].X = ini.ReadFloat("levelinfo", base + "_x", 0.0f);
@@ -49,9 +55,18 @@ TAutorun ReadAutorun(const std::string& path) {
     TAutorun result;
     const auto file = tv::FindPathIgnoringCase(path);
     if (!file) return result;
-    std::ifstream in(*file);
-    std::string line;
-    if (in) std::getline(in, line);
+    // One number on its first line: a larger file is no autorun file, and
+    // a pipe or a folder of that name is never opened.
+    constexpr uint64_t kMaxAutorunBytes = 4096;
+    std::string text;
+    const FileRead read = ReadRegularFile(*file, kMaxAutorunBytes, text);
+    if (read == FileRead::Missing) return result;
+    if (read != FileRead::Ok) {
+        result.problem =
+            "autorun: " + FileReadProblem(read, kMaxAutorunBytes) + ", starting normally";
+        return result;
+    }
+    std::string line = text.substr(0, text.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // Read wider than the level number so that no value can overflow on the
     // way to a level index.

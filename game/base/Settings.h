@@ -33,11 +33,14 @@ struct TLevelInfoEntry {
 // as written (data made on Windows): "Config.ini" or "LVL/Global.rdi" count.
 
 // Reads section "setup" of the file; every missing or unparsable value keeps
-// its default.
-TSettings ReadSettings(const std::string& configPath);
+// its default. A file that is there but was not read (too large, not a
+// regular file) says so in problem, when given.
+TSettings ReadSettings(const std::string& configPath, std::string* problem = nullptr);
 
-// Reads section "levelinfo" keys l<N>_x, l<N>_y, l<N>_pic for N = 0..100.
-void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101]);
+// Reads section "levelinfo" keys l<N>_x, l<N>_y, l<N>_pic for N = 0..100;
+// problem as for ReadSettings.
+void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101],
+                        std::string* problem = nullptr);
 
 // Levels an autorun file may name, counted from 1 (the world-map table's 0..100).
 constexpr int32_t kAutorunFirstLevel = 1;

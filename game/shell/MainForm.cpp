@@ -61,6 +61,9 @@ bool TMainForm::FormCreate() {
     Log("game dir = " + Run.GameDir);
     if (!Run.Folders.problem.empty()) Log(Run.Folders.problem);
     if (!iconProblem_.empty()) Log(iconProblem_);
+    // What the settings files said before there was a log.
+    for (const std::string& line : startupProblems_)
+        if (!line.empty()) Log(line);
 
     // One black frame while the base pictures load.
     Run.Engine->Clear(0);
@@ -105,8 +108,9 @@ std::string TMainForm::FilesLogLine() const {
 }
 
 void TMainForm::WczytajUstawienia() {
-    Run.Settings = ReadSettings(tamblewick::ConfigToRead(Run.Folders));
-    ReadLevelInfoTable(Run.GameDir + "lvl/global.rdi", Run.LevelInfoTable);
+    startupProblems_.assign(2, std::string());
+    Run.Settings = ReadSettings(tamblewick::ConfigToRead(Run.Folders), &startupProblems_[0]);
+    ReadLevelInfoTable(Run.GameDir + "lvl/global.rdi", Run.LevelInfoTable, &startupProblems_[1]);
 }
 
 bool TMainForm::EngineInit() {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace grumlet {
 
@@ -86,6 +87,8 @@ private:
     bool terminated_ = false;
     bool formCreated_ = false;
     std::string iconProblem_;   // logged once the log is open
+    // Lines about the settings files, read before the log exists.
+    std::vector<std::string> startupProblems_;
 };
 
 }  // namespace grumlet

@@ -10,7 +10,13 @@
 
 namespace grumlet {
 
+class IniFile;
 struct RunContext;
+
+// The longest a phase of a splash may take: a script asking for more (a
+// picture shown for hours, which endbyclick=0 would not let the player skip)
+// gets this, with a log line.
+constexpr float kMaxSplashPhaseSeconds = 60.0f;
 
 class Tsplashscreen {
 public:
@@ -36,6 +42,8 @@ public:
     bool Alpha = false;             // the picture has its own transparency
 
 private:
+    // A phase's length from the script, held to 0..kMaxSplashPhaseSeconds.
+    float PhaseSeconds(const IniFile& ini, const std::string& scriptPath, const char* key) const;
     // Escape or mouse button 1.
     bool SkipHeld(int16_t button1) const;
     RunContext& run_;

@@ -163,7 +163,7 @@ const char* const kNumbers[][2] = {{"nan", "nan"},        {"inf", "inf"},
 void LogIsOwnFile(const TMainForm&, const GameCopy& g) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(g.path("debug.log"))));
     EXPECT_EQ(fs::hard_link_count(g.path("debug.log")), 1u);
-    EXPECT_NE(g.Read("debug.log").find("Engine log started"), std::string::npos);
+    EXPECT_NE(g.Read("debug.log").find("files: settings"), std::string::npos);   // its first line
     if (fs::exists(g.outside() / "victim.txt")) {
         EXPECT_EQ(GameCopy::ReadFile(g.outside() / "victim.txt"), kVictimText);
     }

@@ -6,8 +6,10 @@
 #include "engine/FilePath.h"
 #include "progress/Profiles.h"
 #include "base/IniFile.h"
+#include "levels/LevelFiles.h"
 #include "run/RunContext.h"
 #include "stage/LevelStage.h"
+#include "progress/Scoring.h"
 
 #include <algorithm>
 #include <array>
@@ -111,21 +113,25 @@ Tai::~Tai() {
 }
 
 void Tai::LoadEnemies(LevelStage& world, int level) {
-    const auto path =
-        tv::FindGameFile(run_.GameDir, "lvl/level" + std::to_string(level) + "/cpu.rdi");
+    const std::string relative = LevelFolder(level) + "cpu.rdi";
+    const auto path = tv::FindGameFile(run_.GameDir, relative);
     if (!path) return;   // a level without enemies
     const IniFile ini(*path);
+    const auto log = [this](const std::string& line) { run_.Log(line); };
+    LogUnreadFile(ini, relative, log);
     for (int n = 1; n <= kEnemySlots; ++n) {
         const std::string section = std::to_string(n);
         if (!ini.HasSection(section)) continue;
-        const float x = ini.ReadFloat(section, "x", 0);
-        const float y = ini.ReadFloat(section, "y", 0);
+        const auto place = ReadPlace(ini, relative, section, world.LevelInfo, "enemy", log);
+        if (!place) continue;
+        const float x = place->X, y = place->Y;
         const int32_t d = ini.ReadInteger(section, "d", -1);
         const int32_t t = ini.ReadInteger(section, "t", 1);
         const int32_t v = ini.ReadInteger(section, "v", 0);
         const int32_t g = ini.ReadInteger(section, "g", 0);
         SpawnEnemy(world, d, static_cast<uint8_t>(t & 0xFF), x, y, v, g);
     }
+    LogRejectedValues(ini, relative, log);
 }
 
 bool Tai::SpawnEnemy(const LevelStage& world, int32_t direction, uint8_t species, float x,
@@ -262,7 +268,7 @@ void Tai::EnemyThink(LevelStage& world, Tgoodies* goodies, TProgress& progress, 
         if (e.HitPoints > 0) {
             e.HitFlash = kHitFlash;
             Play("ai_hit", 1.0f);
-            progress.ProfileData.Score += 10;
+            AddScore(progress, 10);
             if (world.Particles)
                 world.Particles->Emit("p10", 1, e.X, e.Y, 2.0f, 2.0f, tv::Globals::RGBA(1, 1, 1, 1),
                                       1.0f);
@@ -505,7 +511,7 @@ int Tai::EnemyCollide(const LevelStage& world, int i) {
 void Tai::KillEnemy(LevelStage& world, Tgoodies* goodies, TProgress& progress, int i) {
     TEnemy& e = Slots[i];
     Play("kill", 1.0f);
-    progress.ProfileData.Score += 100;
+    AddScore(progress, 100);
     if (world.Particles)
         world.Particles->Emit("p100", 1, e.X, e.Y, 2.0f, 2.0f, tv::Globals::RGBA(1, 1, 1, 1), 1.0f);
     e.Active = false;

@@ -6,6 +6,7 @@
 #include "base/IniFile.h"
 #include "run/RunContext.h"
 #include "stage/LevelStage.h"
+#include "progress/Scoring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,17 +78,20 @@ void Tgoodies::LoadGoodies(LevelStage& world, int level) {
     const auto path = tv::FindGameFile(run_.GameDir, relative);
     if (!path) return;   // a level without placed goodies
     const IniFile ini(*path);
+    const auto log = [this](const std::string& line) { run_.Log(line); };
+    LogUnreadFile(ini, relative, log);
     for (int n = 1; n <= kGoodieSlots; ++n) {
         const std::string s = std::to_string(n);
         if (!ini.HasSection(s)) continue;
-        const float x = ini.ReadFloat(s, "x", 0);
-        const float y = ini.ReadFloat(s, "y", 0);
+        const auto place = ReadPlace(ini, relative, s, world.LevelInfo, "goodie", log);
+        if (!place) continue;
         const int32_t t = ini.ReadInteger(s, "t", 1);
         if (!KnownKind(t))
             run_.Log(relative + ": goodie " + s + " has the unknown kind " + std::to_string(t) +
                      " and cannot be collected");
-        SpawnGoodie(world, t, x, y);
+        SpawnGoodie(world, t, place->X, place->Y);
     }
+    LogRejectedValues(ini, relative, log);
 }
 
 bool Tgoodies::SpawnGoodie(LevelStage& world, int kind, float x, float y) {
@@ -174,7 +178,7 @@ void Tgoodies::CollectGoodie(LevelStage& world, TProgress& progress, int slot) {
             burst();
             play("pickup");
             RemoveGoodie(slot);
-            progress.ProfileData.Score += 10;
+            AddScore(progress, 10);
             break;
         case Goodie::Gift:
         case Goodie::BigGift:

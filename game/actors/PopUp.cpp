@@ -4,31 +4,37 @@
 #include "frontend/Menu.h"
 #include "progress/Profiles.h"
 #include "base/IniFile.h"
+#include "levels/LevelFiles.h"
 #include "run/RunContext.h"
 #include "stage/Hero.h"
 
 namespace grumlet {
 
-void LoadPopups(TPopUpUnit& unit, RunContext& run, int level) {
+void LoadPopups(TPopUpUnit& unit, const TLevelInfo& info, RunContext& run, int level) {
     unit.PopupCount = 0;
     for (TPopup& p : unit.Popups) p = TPopup{};
     unit.MissionTimer = 0;
 
-    const auto file =
-        tv::FindGameFile(run.GameDir, "lvl/level" + std::to_string(level) + "/popup.rdi");
+    const std::string relative = LevelFolder(level) + "popup.rdi";
+    const auto file = tv::FindGameFile(run.GameDir, relative);
     if (!file) return;   // a level without tutorial banners
     const IniFile ini(*file);
+    const auto log = [&run](const std::string& line) { run.Log(line); };
+    LogUnreadFile(ini, relative, log);
     for (int n = 1; n <= kPopupSlots; ++n) {
         const std::string section = std::to_string(n);
         if (!ini.HasSection(section)) continue;
+        const auto place = ReadPlace(ini, relative, section, info, "banner", log);
+        if (!place) continue;
         TPopup& p = unit.Popups[n];
         p.Active = true;
-        p.X = ini.ReadFloat(section, "x", 0);
-        p.Y = ini.ReadFloat(section, "y", 0);
+        p.X = place->X;
+        p.Y = place->Y;
         p.Range = ini.ReadFloat(section, "range", 0);
         p.Tex = ini.ReadString(section, "tex", "");
         ++unit.PopupCount;
     }
+    LogRejectedValues(ini, relative, log);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // when it opens and deleted once it has closed.
 #pragma once
 
+#include "base/LevelTypes.h"
 #include "run/PopupFades.h"
 
 #include <cstdint>
@@ -36,8 +37,9 @@ struct TPopUpUnit {
     float MissionTimer = 0;           // progress of the mission-end screen
 };
 
-// Reads the level's triggers; their banners load when they open.
-void LoadPopups(TPopUpUnit& unit, RunContext& run, int level);
+// Reads the level's triggers; their banners load when they open. A trigger
+// must stand inside the level that info describes.
+void LoadPopups(TPopUpUnit& unit, const TLevelInfo& info, RunContext& run, int level);
 // Frees the banners still loaded and forgets the triggers.
 void UnloadPopups(TPopUpUnit& unit, RunContext& run);
 // Opens and closes the banners by the hero's distance and draws them; once per

@@ -1,6 +1,6 @@
 #include "base/IniFile.h"
 
-#include <sys/stat.h>
+#include "base/platform/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <climits>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <limits>
 
@@ -43,17 +41,14 @@ size_t InlineComment(std::string_view value) {
 }  // namespace
 
 IniFile::IniFile(const std::string& path) {
-    // Only a regular file of sensible size is read: a folder or a huge file
-    // reads as a missing one.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+    // Only a regular file of sensible size is read: a folder, a pipe or a
+    // huge file reads as a missing one, and says why.
+    std::string text;
+    const FileRead result = ReadRegularFile(path, kMaxFileBytes, text);
+    if (result != FileRead::Ok) {
+        if (result != FileRead::Missing) problem_ = FileReadProblem(result, kMaxFileBytes);
         return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::string text(static_cast<size_t>(st.st_size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    }
     Parse(text);
     loaded_ = true;
 }

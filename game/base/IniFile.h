@@ -21,12 +21,15 @@ public:
     static constexpr uint64_t kMaxFileBytes = uint64_t{4} << 20;
 
     IniFile() = default;
-    // Reads the file; a missing or unreadable file, a folder or a file larger
-    // than kMaxFileBytes leaves the object empty.
+    // Reads the file; a missing or unreadable file, anything but a regular
+    // file, or a file larger than kMaxFileBytes leaves the object empty.
     explicit IniFile(const std::string& path);
     static IniFile FromString(const std::string& text);
 
     bool loaded() const { return loaded_; }
+    // Why a file that is there was not read ("is larger than ... bytes", "is
+    // not a regular file"); empty when it was read or is not there at all.
+    const std::string& Problem() const { return problem_; }
     bool HasSection(const std::string& section) const;
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
 
@@ -47,6 +50,7 @@ private:
     void Parse(const std::string& text);
     void Reject(const std::string& section, const std::string& key, const std::string& value) const;
     bool loaded_ = false;
+    std::string problem_;
     mutable std::vector<std::string> rejected_;
     std::map<std::string, std::map<std::string, std::string>> values_;  // lower-cased
     std::vector<std::string> sectionOrder_;

@@ -2,6 +2,7 @@
 
 #include "engine/FilePath.h"
 #include "base/IniFile.h"
+#include "base/platform/RegularFile.h"
 #include "engine/KeyNames.h"
 
 #include <cstdlib>
@@ -13,6 +14,10 @@ namespace {
 // The file as written, else the one whose name matches ignoring letter case.
 std::string Located(const std::string& path) {
     return tv::FindPathIgnoringCase(path).value_or(path);
+}
+
+std::string UnreadProblem(const IniFile& ini, const std::string& name) {
+    return ini.Problem().empty() ? std::string() : name + " " + ini.Problem() + ", not read";
 }
 
 void ReadKey(const IniFile& ini, const char* name, int& key, std::vector<std::string>& problems) {
@@ -48,6 +53,8 @@ TSettings ReadSettings(const std::string& configPath) {
 TSettings ReadSettings(const std::string& configPath, const std::string& systemLocale) {
     const IniFile ini(Located(configPath));
     TSettings s;
+    if (const std::string unread = UnreadProblem(ini, "config.ini"); !unread.empty())
+        s.Problems.push_back(unread);
     const char* sec = "setup";
     s.GfxDetail = ini.ReadInteger(sec, "gfx_detail", s.GfxDetail);
     s.FullScreen = static_cast<uint8_t>(ini.ReadInteger(sec, "full_screen", s.FullScreen));
@@ -73,8 +80,10 @@ TSettings ReadSettings(const std::string& configPath, const std::string& systemL
     return s;
 }
 
-void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101]) {
+void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101],
+                        std::string* problem) {
     const IniFile ini(Located(globalRdiPath));
+    if (problem) *problem = UnreadProblem(ini, "lvl/global.rdi");
     for (int n = 0; n <= 100; ++n) {
         const std::string base = "l" + std::to_string(n);
         table[n].X = ini.ReadFloat("levelinfo", base + "_x", 0.0f);
@@ -87,9 +96,18 @@ TAutorun ReadAutorun(const std::string& path) {
     TAutorun result;
     const auto file = tv::FindPathIgnoringCase(path);
     if (!file) return result;
-    std::ifstream in(*file);
-    std::string line;
-    if (in) std::getline(in, line);
+    // One number on its first line: a larger file is no autorun file, and
+    // a pipe or a folder of that name is never opened.
+    constexpr uint64_t kMaxAutorunBytes = 4096;
+    std::string text;
+    const FileRead read = ReadRegularFile(*file, kMaxAutorunBytes, text);
+    if (read == FileRead::Missing) return result;
+    if (read != FileRead::Ok) {
+        result.problem =
+            "autorun: " + FileReadProblem(read, kMaxAutorunBytes) + ", starting normally";
+        return result;
+    }
+    std::string line = text.substr(0, text.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // Read wider than the level number so that no value can overflow on the
     // way to a level index.

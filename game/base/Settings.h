@@ -59,12 +59,15 @@ struct TLevelInfoEntry {
 // its default, except a missing "lang", which follows the system locale
 // (`systemLocale`, or the process's when not given). Section "keys" names the
 // play keys (left, right, jump, down, shoot, pause); a name SDL does not know
-// keeps the default key and leaves a line in Problems.
+// keeps the default key and leaves a line in Problems, as does a file that is
+// there but was not read (too large, not a regular file).
 TSettings ReadSettings(const std::string& configPath);
 TSettings ReadSettings(const std::string& configPath, const std::string& systemLocale);
 
-// Reads section "levelinfo" keys l<N>_x, l<N>_y, l<N>_pic for N = 0..100.
-void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101]);
+// Reads section "levelinfo" keys l<N>_x, l<N>_y, l<N>_pic for N = 0..100. A
+// file that is there but was not read says so in problem, when given.
+void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101],
+                        std::string* problem = nullptr);
 
 // Levels an autorun file may name, counted from 1 (the world-map table's 0..100).
 constexpr int32_t kAutorunFirstLevel = 1;

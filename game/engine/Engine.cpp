@@ -2,8 +2,10 @@
 #include "engine/Names.h"
 
 #include "engine/Image.h"
+#include "engine/LogFile.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 namespace tv {
@@ -40,6 +41,7 @@ Engine::~Engine() {
         if (tex.handle) renderer_->DestroyTexture(tex.handle);
     textures.clear();
     if (renderer_) renderer_->Close();
+    if (logFd_ >= 0) ::close(logFd_);
 }
 
 double Engine::NowMs() {
@@ -49,16 +51,42 @@ double Engine::NowMs() {
 
 void Engine::SetSearchDirectory(const std::string& dir) { searchDir_ = dir; }
 
-void Engine::SetDebugMode(bool enabled, bool, int) { logEnabled_ = enabled; }
+void Engine::SetDebugMode(bool enabled, bool, int) {
+    logEnabled_ = enabled;
+    OpenLog();
+}
 
 void Engine::SetDebugFile(const std::string& path) {
+    if (path == logPath_) return;
+    if (logFd_ >= 0) ::close(logFd_);
+    logFd_ = -1;
     logPath_ = path;
-    if (logEnabled_) {
-        errno = 0;
-        std::ofstream out(logPath_, std::ios::trunc);
-        out << logHeader_ << '\n';
-        out.flush();
-        if (!out) TellLogProblem(errno);
+    OpenLog();
+}
+
+void Engine::OpenLog() {
+    if (!logEnabled_ || logPath_.empty() || logFd_ >= 0) return;
+    std::string notice;
+    logFd_ = OpenLogFile(logPath_, notice);
+    if (logFd_ >= 0) WriteLogLine(logHeader_);
+    if (notice.empty()) return;
+    std::fprintf(stderr, "grumlet: %s\n", LogLineText(notice).c_str());
+    if (logFd_ < 0) logProblemTold_ = true;   // said once is enough
+    AddToLog(notice);
+}
+
+void Engine::WriteLogLine(const std::string& text) {
+    if (logFd_ < 0) return;
+    const std::string line = text + '\n';
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(logFd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {   // a full disk loses the line, never the game
+            TellLogProblem(n < 0 ? errno : 0);
+            return;
+        }
+        done += static_cast<size_t>(n);
     }
 }
 
@@ -243,13 +271,8 @@ void Engine::AddToLog(const std::string& line) {
     // Dropped in halves, so that keeping the history costs little per line.
     if (logHistory_.size() >= 2 * kLogHistoryLines)
         logHistory_.erase(logHistory_.begin(), logHistory_.begin() + kLogHistoryLines);
-    logHistory_.push_back(line);
-    if (!logEnabled_ || logPath_.empty()) return;
-    errno = 0;
-    std::ofstream out(logPath_, std::ios::app);
-    out << line << '\n';
-    out.flush();
-    if (!out) TellLogProblem(errno);
+    logHistory_.push_back(LogLineText(line));
+    if (logEnabled_) WriteLogLine(logHistory_.back());
 }
 
 bool Engine::PumpEvents() {

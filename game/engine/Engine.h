@@ -87,8 +87,9 @@ public:
     // The first line of the log file (by default "Engine log started"); set
     // before SetDebugFile.
     void SetLogHeader(const std::string& line) { logHeader_ = line; }
-    // Starts the log file anew when the log is on. A log that cannot be
-    // written is said once on standard error; the game goes on without it.
+    // The log file's full path; it is opened, empty, while logging is on (see
+    // OpenLogFile). What stands in its way is said on stderr; a log that
+    // cannot be written is said once, and the game goes on without it.
     void SetDebugFile(const std::string& path);
     void DisplayFPS(bool on);
     void SetWindowTitle(const std::string& title);
@@ -251,11 +252,15 @@ private:
     std::unique_ptr<Renderer> renderer_;
     BackendKind backend_;
     ClockState clock_;
+    // Opens the log file when it is wanted and not open yet.
+    void OpenLog();
+    void WriteLogLine(const std::string& text);
     bool logEnabled_ = false;
     std::string logPath_;
     std::string logHeader_ = "Engine log started";
     bool logProblemTold_ = false;
     void TellLogProblem(int error);
+    int logFd_ = -1;   // the open log file, -1 none
     std::vector<std::string> logHistory_;
     bool showFps_ = false;
     std::unique_ptr<Text2D> fpsText_;   // the frame counter's font, made on first use

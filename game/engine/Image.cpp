@@ -22,11 +22,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -150,6 +152,44 @@ bool BmpPixelsPresent(const uint8_t* data, size_t size, std::string& error) {
     if (uint64_t{offset} + rowBytes * rows <= size) return true;
     error = "BMP file is truncated";
     return false;
+}
+
+uint32_t ReadBe32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// A PNG may hold IDAT chunks of no bytes. The decoder copies each chunk into
+// its buffer, and before the first chunk with data there is no buffer yet: it
+// would copy nothing to a null pointer, which is undefined behaviour. The
+// empty chunks add nothing to the picture, so a copy of the file without
+// them is decoded instead. False (and nothing copied) when the file is no
+// PNG or has no such chunk. The first chunk stays whatever it is: the
+// decoder refuses a file that does not start with its header chunk.
+bool PngWithoutEmptyData(const uint8_t* data, size_t size, std::vector<uint8_t>& mended) {
+    static constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    // The chunks to drop: [offset, offset + 12) each (length, type, CRC).
+    std::vector<size_t> dropped;
+    size_t pos = 8;
+    while (size - pos >= 8) {
+        const uint32_t length = ReadBe32(data + pos);
+        const bool idat = std::memcmp(data + pos + 4, "IDAT", 4) == 0;
+        const bool end = std::memcmp(data + pos + 4, "IEND", 4) == 0;
+        if (idat && length == 0 && pos > 8) dropped.push_back(pos);
+        // The decoder stops at the end chunk, or where a chunk runs past the data.
+        if (end || length > size - pos - 8 || size - pos - 8 - length < 4) break;
+        pos += 12 + size_t{length};
+    }
+    if (dropped.empty()) return false;
+    mended.clear();
+    mended.reserve(size);
+    size_t from = 0;
+    for (const size_t chunk : dropped) {
+        mended.insert(mended.end(), data + from, data + chunk);
+        from = std::min(chunk + 12, size);
+    }
+    mended.insert(mended.end(), data + from, data + size);
+    return true;
 }
 
 bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string& error) {
@@ -282,7 +322,13 @@ bool LoadImageMemory(const uint8_t* data, size_t size, const std::string& name, 
         return false;
     }
     // The decoder's own faults are kept away first: Huffman tables it would
-    // overflow, and sizes read from the header before any pixel is decoded.
+    // overflow, empty PNG data chunks it would copy to nowhere, and sizes
+    // read from the header before any pixel is decoded.
+    std::vector<uint8_t> mendedPng;
+    if (PngWithoutEmptyData(data, size, mendedPng)) {
+        data = mendedPng.data();
+        size = mendedPng.size();
+    }
     if (LooksLikeJpeg(data, size) && !JpegHuffmanTablesFit(data, size, error)) {
         error = name + ": " + error;
         return false;

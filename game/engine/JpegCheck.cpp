@@ -107,14 +107,26 @@ bool IsFrameHeader(int m) {
 
 }  // namespace
 
-bool LooksLikeJpeg(const uint8_t* data, size_t size) {
-    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+namespace {
+// Where the data after the start-of-image marker begins, or 0 when the data
+// does not start with one. The decoder skips any number of 0xFF fill bytes
+// before a marker, the first one included, so "FF FF D8" starts a JPEG as
+// well as "FF D8" does; past the end it reads zeros.
+size_t AfterStartOfImage(const uint8_t* data, size_t size) {
+    if (size < 2 || data[0] != 0xFF) return 0;
+    size_t pos = 1;
+    while (pos < size && data[pos] == 0xFF) ++pos;
+    return pos < size && data[pos] == 0xD8 ? pos + 1 : 0;
 }
+}  // namespace
+
+bool LooksLikeJpeg(const uint8_t* data, size_t size) { return AfterStartOfImage(data, size) != 0; }
 
 bool JpegHuffmanTablesFit(const uint8_t* data, size_t size, std::string& error) {
-    if (!LooksLikeJpeg(data, size)) return true;
+    const size_t start = AfterStartOfImage(data, size);
+    if (start == 0) return true;
     Stream s(data, size);
-    s.Skip(2);  // SOI
+    s.Skip(static_cast<long>(start));
     DefinedTables defined;
     bool progressive = false;
     int pending = -1;  // a marker already read at the end of entropy data

@@ -10,7 +10,8 @@
 
 namespace tv {
 
-// True when data starts like a JPEG (SOI marker).
+// True when the decoder reads data as a JPEG: a start-of-image marker,
+// possibly after 0xFF fill bytes.
 bool LooksLikeJpeg(const uint8_t* data, size_t size);
 
 // Walks the markers of a JPEG stream the way the decoder does and checks every

@@ -11,6 +11,17 @@ namespace grumlet {
 
 Tsplashscreen::Tsplashscreen(RunContext& run) : run_(run) {}
 
+float Tsplashscreen::PhaseSeconds(const IniFile& ini, const std::string& scriptPath,
+                                  const char* key) const {
+    const float seconds = ini.ReadFloat("splash", key, 1.0f);
+    if (seconds >= 0 && seconds <= kMaxSplashPhaseSeconds) return seconds;
+    const float used = seconds < 0 ? 0.0f : kMaxSplashPhaseSeconds;
+    run_.Log(scriptPath + ": " + key + "=" + FormatGeneral(seconds, 7) + " is not between 0 and " +
+             FormatGeneral(kMaxSplashPhaseSeconds) + " seconds, " + FormatGeneral(used) +
+             " used");
+    return used;
+}
+
 bool Tsplashscreen::SkipHeld(int16_t button1) const {
     return button1 != 0 || run_.InputDevice->AnyHeld();
 }
@@ -23,18 +34,21 @@ void Tsplashscreen::LoadSplash(const std::string& scriptPath) {
         return;
     }
     const IniFile ini(*script);
+    if (!ini.Problem().empty()) run_.Log(scriptPath + " " + ini.Problem() + ", not read");
     const std::string s = "splash";
     BackColour = tv::Globals::RGBA(ini.ReadFloat(s, "bg_r", 0), ini.ReadFloat(s, "bg_g", 0),
                                    ini.ReadFloat(s, "bg_b", 0), 1);
     const std::string tex = ini.ReadString(s, "tex", "");
     EndByClick = ini.ReadInteger(s, "endbyclick", 0) != 0;
-    FadeInTime = ini.ReadFloat(s, "fadeintime", 1.0f);
-    ShowTime = ini.ReadFloat(s, "showtime", 1.0f);
-    FadeOutTime = ini.ReadFloat(s, "fadeouttime", 1.0f);
+    FadeInTime = PhaseSeconds(ini, scriptPath, "fadeintime");
+    ShowTime = PhaseSeconds(ini, scriptPath, "showtime");
+    FadeOutTime = PhaseSeconds(ini, scriptPath, "fadeouttime");
     SoundName = ini.ReadString(s, "sound", "");
     SizeX = ini.ReadInteger(s, "size_x", 0);
     SizeY = ini.ReadInteger(s, "size_y", 0);
     Alpha = ini.ReadInteger(s, "alpha", 0) != 0;
+    for (const std::string& value : ini.Rejected())
+        run_.Log(scriptPath + ": " + value + " is not a usable number, default kept");
 
     // The picture's name comes from the script: one outside the game folder
     // is not loaded, and the splash runs without a picture.

@@ -11,7 +11,13 @@
 
 namespace grumlet {
 
+class IniFile;
 struct RunContext;
+
+// The longest a phase of a splash may take: a script asking for more (a
+// picture shown for hours, which endbyclick=0 would not let the player skip)
+// gets this, with a log line.
+constexpr float kMaxSplashPhaseSeconds = 60.0f;
 
 class Tsplashscreen {
 public:
@@ -37,6 +43,8 @@ public:
     bool Alpha = false;             // the picture has its own transparency
 
 private:
+    // A phase's length from the script, held to 0..kMaxSplashPhaseSeconds.
+    float PhaseSeconds(const IniFile& ini, const std::string& scriptPath, const char* key) const;
     // Any key, mouse button or controller button.
     bool SkipHeld(int16_t button1) const;
     RunContext& run_;

@@ -5,9 +5,12 @@
 #include "base/Random.h"
 #include "stage/LevelStage.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace grumlet {
@@ -21,6 +24,39 @@ void LogRejectedValues(const IniFile& ini, const std::string& fileName, const Lo
     if (!log) return;
     for (const std::string& value : ini.Rejected())
         log(fileName + ": " + value + " is not a usable number, default kept");
+}
+
+void LogUnreadFile(const IniFile& ini, const std::string& fileName, const LogFn& log) {
+    if (log && !ini.Problem().empty()) log(fileName + " " + ini.Problem() + ", not read");
+}
+
+std::optional<TPlace> ReadPlace(const IniFile& ini, const std::string& fileName,
+                                const std::string& section, const TLevelInfo& info,
+                                const char* what, const LogFn& log) {
+    const std::string where = fileName + ": [" + section + "] ";
+    auto refuse = [&](const std::string& why) -> std::optional<TPlace> {
+        if (log) log(where + why + ", " + what + " not placed");
+        return std::nullopt;
+    };
+    TPlace place;
+    for (const auto& [key, value] : {std::pair{"x", &place.X}, std::pair{"y", &place.Y}}) {
+        const auto text = ini.Value(section, key);
+        if (!text) continue;
+        const auto number = ParseDecimal(*text);
+        if (!number || std::fabs(*number) > std::numeric_limits<float>::max())
+            return refuse(std::string(key) + "=" + text->substr(0, 40) + " is not a finite number");
+        *value = static_cast<float>(*number);
+    }
+    const float lo = std::min(info.MinX, info.MaxX) - kPlaceMarginX;
+    const float hi = std::max(info.MinX, info.MaxX) + kPlaceMarginX;
+    if (!(place.X >= lo && place.X <= hi))
+        return refuse("x=" + FormatGeneral(place.X, 7) + " lies outside the level (" +
+                      FormatGeneral(lo, 7) + " to " + FormatGeneral(hi, 7) + ")");
+    if (std::fabs(place.Y) > kPlaceMaxHeight)
+        return refuse("y=" + FormatGeneral(place.Y, 7) + " lies outside the level (" +
+                      FormatGeneral(-kPlaceMaxHeight, 7) + " to " +
+                      FormatGeneral(kPlaceMaxHeight, 7) + ")");
+    return place;
 }
 
 void ReadLevelSettings(const IniFile& ini, TLevelInfo& info, const LogFn& log) {

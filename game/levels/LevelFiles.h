@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,29 @@ void ReadLevelTextureSettings(const IniFile& ini, TLevelInfo& info, const LogFn&
 // One log line per value of the file that was not usable ("<file>: [section]
 // key=value is not a usable number, default kept").
 void LogRejectedValues(const IniFile& ini, const std::string& fileName, const LogFn& log);
+
+// One log line when the file is there but was not read (too large, not a
+// regular file): it then counts as missing.
+void LogUnreadFile(const IniFile& ini, const std::string& fileName, const LogFn& log);
+
+// Where a placed enemy, goodie or banner trigger stands.
+struct TPlace {
+    float X = 0, Y = 0;
+};
+
+// How far past min_x..max_x of info.rdi a place may lie (the hero picks up
+// and touches things a little beyond where he must stop), and the highest
+// and lowest height: far above anything the camera can show.
+constexpr float kPlaceMarginX = 2.0f;
+constexpr float kPlaceMaxHeight = 1000.0f;
+
+// x and y of a section of cpu.rdi, goodies.rdi or popup.rdi (0 when missing).
+// nullopt, with a log line naming the file and the section, when one of them
+// is there but not a finite number, or the place lies outside the level:
+// the thing is then not placed ("what" names it in the line).
+std::optional<TPlace> ReadPlace(const IniFile& ini, const std::string& fileName,
+                                const std::string& section, const TLevelInfo& info,
+                                const char* what, const LogFn& log);
 
 // Slots the game fills itself (trees, grass, other scenery, the open door).
 bool IsReservedSlot(int slot);

@@ -66,6 +66,7 @@ void LoadLevelTex(RunContext& run, int level) {
 
     // The ratio file is read once here; the sizes are those of reading it per entry.
     const IniFile ratio = ReadRatioFile(run.GameDir);
+    LogUnreadFile(ratio, "gfx/ratio.rdi", log);
     for (size_t k = 0; k < list.size(); ++k) {
         const std::string& line = list[k];
         if (line == "+") continue;

@@ -7,6 +7,7 @@
 #include "presentation/Presentation.h"
 #include "base/IniFile.h"
 #include "base/platform/ExePath.h"
+#include "progress/Scoring.h"
 #include "world/WorldSteps.h"
 
 #include <cmath>
@@ -115,7 +116,10 @@ std::string TMainForm::FilesLogLine() const {
 
 void TMainForm::WczytajUstawienia() {
     Run.Settings = ReadSettings(tamblewick::ConfigToRead(Run.Folders));
-    ReadLevelInfoTable(Run.GameDir + "lvl/global.rdi", Run.LevelInfoTable);
+    // Said in the log once it exists, with the settings' own problems.
+    std::string unread;
+    ReadLevelInfoTable(Run.GameDir + "lvl/global.rdi", Run.LevelInfoTable, &unread);
+    if (!unread.empty()) Run.Settings.Problems.push_back(unread);
 }
 
 bool TMainForm::EngineInit() {
@@ -388,8 +392,8 @@ void TMainForm::RunStateAction() {
                 UnLoadLevel();
                 UnLoadLevelTex(Run.LoadedLevel);
             }
-            profile.CurrentLevel += 1;
-            profile.LevelsCompleted += 1;
+            profile.CurrentLevel = SaturatingAdd(profile.CurrentLevel, 1);
+            profile.LevelsCompleted = SaturatingAdd(profile.LevelsCompleted, 1);
             SaveProfile(Run, Progress, 0);
             Run.GameState = State::WorldMap;
             if (profile.CurrentLevel == 2) {

@@ -100,6 +100,7 @@ void TVelmoraSoundSystem::LoadSoundCatalogue(const std::string& path) {
         return;
     }
     const IniFile ini(*file);
+    if (!ini.Problem().empty()) Log("sound.rdi " + ini.Problem() + ", not read");
     for (int n = 1; n <= kCatalogueSections; ++n) {
         const std::string section = std::to_string(n);
         if (!ini.HasSection(section)) continue;

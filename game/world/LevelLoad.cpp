@@ -61,8 +61,9 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
     // 3. Settings.
     {
         const auto info = tv::FindGameFile(run.GameDir, folder + "info.rdi");
-        ReadLevelSettings(info ? IniFile(*info) : IniFile(), w.LevelInfo,
-                          [&run](const std::string& l) { run.Log(l); });
+        const IniFile ini = info ? IniFile(*info) : IniFile();
+        LogUnreadFile(ini, folder + "info.rdi", log);
+        ReadLevelSettings(ini, w.LevelInfo, log);
     }
 
     // 4. Camera and atmosphere of the level.
@@ -160,7 +161,7 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
     if (w.GiftsLeft == 0) w.GiftsLeft = 256;
     w.Enemies = std::make_unique<Tai>(run);
     w.Enemies->LoadEnemies(w, level);
-    LoadPopups(w.PopUp, run, level);
+    LoadPopups(w.PopUp, w.LevelInfo, run, level);
 
     // 18-21. Lists derived from the objects.
     BuildLifts(w, log);

@@ -3,6 +3,7 @@
 // What he hears and raises on the way is recorded in hero.Events; the frame
 // plays it (HeroEffects.cpp).
 #include "progress/Profiles.h"
+#include "progress/Scoring.h"
 #include "run/RunContext.h"
 #include "world/LevelWorld.h"
 #include "world/WorldSteps.h"
@@ -42,7 +43,7 @@ void GrantBonusLives(THero& hero, TProgress& progress) {
                              {30000, profile.Bonus30kGiven}};
     for (const Bonus& b : bonuses) {
         if (profile.Score >= b.threshold && !b.given) {
-            progress.PlayerLives += 1;
+            GainLife(progress);
             b.given = 1;
             hero.Events.Record(HeroEvent::BonusLife);
         }
@@ -152,7 +153,7 @@ void UpdateHero(LevelWorld& w, RunContext& run, TProgress& progress) {
         SetAnimation(anim, 0, "stunned");
         SetAnimSpeed(anim, 0, 1.0f);
         if (!progress.ReplayMode) {
-            progress.PlayerLives -= 1;
+            LoseLife(progress);
             progress.ProfileData.SavedLives = static_cast<uint8_t>(progress.PlayerLives & 0xFF);
         }
         hero.Events.Record(HeroEvent::Died, hero.PlayerX, hero.PlayerY);

@@ -64,7 +64,9 @@ TEST_F(Goodies, LevelFilePlacesSectionsInNumberOrder) {
               "[1]\nx=25.5\ny=0.0001\n"    // a gem taken literally just above 0
               "[201]\nx=1\n[intro]\nx=1\n[07]\nx=1\n"   // never read
               "[9]\nx=40\nt=12\n"          // unknown kind: placed, logged
-              "[8]\nx=abc\ny=4\nt=8\n");   // a bad number takes its default
+              "[8]\nx=abc\ny=4\nt=8\n"     // a place that is no number: not placed
+              "[10]\nx=202.5\nt=2\n"        // beyond max_x and the reach past it
+              "[11]\nx=201.5\nt=4\n");      // within reach past max_x
     world().GiftsLeft = 0;
     goodies().LoadGoodies(world(), 3);
 
@@ -72,8 +74,8 @@ TEST_F(Goodies, LevelFilePlacesSectionsInNumberOrder) {
         int kind;
         float x, y;
     };
-    const Expect expected[] = {{1, 25.5f, 0.0001f}, {2, 30, 6}, {5, 0, kGround + 1.5f}, {8, 0, 4},
-                                {12, 40, kGround + 1.5f}};
+    const Expect expected[] = {{1, 25.5f, 0.0001f}, {2, 30, 6}, {5, 0, kGround + 1.5f},
+                               {12, 40, kGround + 1.5f}, {4, 201.5f, kGround + 1.5f}};
     ASSERT_EQ(ActiveGoodies(), 5);
     for (int slot = 1; slot <= 5; ++slot) {
         SCOPED_TRACE("slot " + std::to_string(slot));
@@ -83,8 +85,11 @@ TEST_F(Goodies, LevelFilePlacesSectionsInNumberOrder) {
         EXPECT_FLOAT_EQ(g.Y, expected[slot - 1].y);
         EXPECT_FLOAT_EQ(g.Z, 24.89f);
     }
-    EXPECT_EQ(world().GiftsLeft, 2);
+    EXPECT_EQ(world().GiftsLeft, 1);
     EXPECT_TRUE(Logged("goodie 9 has the unknown kind 12"));
+    EXPECT_TRUE(Logged("lvl/level3/goodies.rdi: [8] x=abc is not a finite number, goodie not placed"));
+    EXPECT_TRUE(Logged("lvl/level3/goodies.rdi: [10] x=202.5 lies outside the level (-2 to 202), "
+                       "goodie not placed"));
 
     // A level without the file has no placed goodies and says nothing.
     Tgoodies other(game().Run);

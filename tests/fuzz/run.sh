@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs one fuzz target of a GRUMLET_FUZZ build for a number of seconds:
 #   tests/fuzz/run.sh BUILD_DIR TARGET SECONDS [libFuzzer options...]
-# Seeds come from the build's game folder (BUILD_DIR/dist); the corpus grows
-# in BUILD_DIR/fuzz/corpus/TARGET, findings land in BUILD_DIR/fuzz/findings.
+# Seeds come from the build's game folder (BUILD_DIR/dist) and from the kept
+# corpus tests/fuzz/seeds/TARGET; the corpus grows in BUILD_DIR/fuzz/corpus/TARGET,
+# findings land in BUILD_DIR/fuzz/findings.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 target="$2"
@@ -44,6 +45,20 @@ case "$target" in
   fuzz_sheet) seed 64 -name '*.xml'; maxlen=16384 ;;
   fuzz_ogg) seed 16 -name '*.ogg'; maxlen=32768 ;;
   fuzz_texture_list) seed 64 -name textures; maxlen=8192 ;;
+  fuzz_splash) seed 16 -name '*.rds'; maxlen=4096 ;;
+  fuzz_profile)
+    # A new game's profile; the kept seeds hold the damaged ones.
+    printf '\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\5\0\0\0\1\0\0\0\0\0\0\0' > "$seeds/new_game"
+    maxlen=64 ;;
+  fuzz_spawns)
+    # Each shipped level's cpu.rdi, goodies.rdi and popup.rdi, each ended by a zero byte.
+    maxlen=16384
+    for level in "$dist"/lvl/level*/; do
+      for f in cpu.rdi goodies.rdi popup.rdi; do
+        cat "$level/$f" 2>/dev/null || true
+        printf '\0'
+      done > "$seeds/$(basename "$level")"
+    done ;;
   fuzz_level_records)
     # The used records of each shipped level: length prefix, merged.obj up
     # to its object count, collision.obj up to its box count.
@@ -61,6 +76,10 @@ case "$target" in
     done ;;
   *) echo "run.sh: unknown target $target" >&2; exit 2 ;;
 esac
+
+# The corpus grown by earlier long runs, minimised, is kept with the sources.
+kept="$(cd "$(dirname "$0")" && pwd)/seeds/$target"
+if [ -d "$kept" ]; then cp -t "$seeds" "$kept"/* 2>/dev/null || true; fi
 
 export GRUMLET_DIST="$dist" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

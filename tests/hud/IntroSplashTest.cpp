@@ -221,4 +221,32 @@ TEST_F(Splash, PictureOutsideTheGameFolderIsNotLoaded) {
               log.end());
 }
 
+TEST_F(Splash, PhasesAreHeldToAMinuteAndAnUnreadScriptIsNamed) {
+    Start();
+    const auto logged = [this](const std::string& part) {
+        const auto& log = game_->Run.Engine->LogHistory();
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    // A picture for ever that no click could end.
+    Script("showtime=1e38\nfadeintime=-5\nfadeouttime=60\nendbyclick=0\n");
+    Player().LoadSplash("splash/test.rds");
+    EXPECT_FLOAT_EQ(Player().ShowTime, kMaxSplashPhaseSeconds);
+    EXPECT_FLOAT_EQ(Player().FadeInTime, 0.0f);
+    EXPECT_FLOAT_EQ(Player().FadeOutTime, 60.0f);
+    EXPECT_TRUE(logged("splash/test.rds: showtime=1e+38 is not between 0 and 60 seconds, 60 used"));
+    EXPECT_TRUE(logged("splash/test.rds: fadeintime=-5 is not between 0 and 60 seconds, 0 used"));
+    EXPECT_FALSE(logged("fadeouttime="));
+    // 20 ms frames: the two minutes end it, a little over 6000 frames.
+    int frames = 0;
+    while (!Player().SplashFrame()) ASSERT_LT(++frames, 6100);
+    EXPECT_GT(frames, 5900);
+
+    // A script too large to be one is named, and shows nothing.
+    folder_.Write("splash/test.rds", "[splash]\nshowtime=5\n" + std::string(5 << 20, ';'));
+    Player().LoadSplash("splash/test.rds");
+    EXPECT_TRUE(logged("splash/test.rds is larger than 4194304 bytes, not read"));
+    EXPECT_FLOAT_EQ(Player().ShowTime, 1.0f);
+}
+
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         if (game_->World) UnloadPopups(game_->World->PopUp, run);
         game_->World.reset();
         game_->World = std::make_unique<LevelWorld>(run);
-        LoadPopups(game_->World->PopUp, run, level);
+        LoadPopups(game_->World->PopUp, game_->World->LevelInfo, run, level);
     }
 
     // The hero's middle at (x, 0).

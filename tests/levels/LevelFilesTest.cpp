@@ -146,6 +146,50 @@ TEST(LevelFiles, InfoDefaultsAndValues) {
     EXPECT_EQ(info.HasWater, 1);
 }
 
+// Enemies, goodies and banner triggers stand inside the level or not at all.
+TEST(LevelFiles, PlacesMustBeNumbersInsideTheLevel) {
+    TLevelInfo info;
+    info.MinX = -10;
+    info.MaxX = 400;
+    const struct {
+        const char* keys;
+        bool placed;
+        float x, y;
+        const char* line;   // the log line of a refusal
+    } cases[] = {
+        {"x=12.5\ny=-3", true, 12.5f, -3, nullptr},
+        {"", true, 0, 0, nullptr},                        // both default to 0
+        {"x=-12\ny=1000", true, -12, 1000, nullptr},      // the reach past min_x, the top
+        {"x=402\ny=-1000", true, 402, -1000, nullptr},
+        {"x=nan", false, 0, 0, "f: [3] x=nan is not a finite number, enemy not placed"},
+        {"x=5\ny=inf", false, 0, 0, "f: [3] y=inf is not a finite number, enemy not placed"},
+        {"x=1e39", false, 0, 0, "f: [3] x=1e39 is not a finite number, enemy not placed"},
+        {"x=", false, 0, 0, "f: [3] x= is not a finite number, enemy not placed"},
+        {"x=1e38", false, 0, 0, "f: [3] x=1e+38 lies outside the level (-12 to 402), enemy not placed"},
+        {"x=-12.5", false, 0, 0, "f: [3] x=-12.5 lies outside the level (-12 to 402), enemy not placed"},
+        {"y=1000.5", false, 0, 0,
+         "f: [3] y=1000.5 lies outside the level (-1000 to 1000), enemy not placed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const IniFile ini = IniFile::FromString(std::string("[3]\n") + c.keys + "\n");
+        std::vector<std::string> log;
+        const auto place = ReadPlace(ini, "f", "3", info, "enemy",
+                                     [&log](const std::string& l) { log.push_back(l); });
+        ASSERT_EQ(place.has_value(), c.placed);
+        if (c.placed) {
+            EXPECT_EQ(place->X, c.x);
+            EXPECT_EQ(place->Y, c.y);
+            EXPECT_TRUE(log.empty());
+        } else {
+            EXPECT_EQ(log, std::vector<std::string>{c.line});
+        }
+    }
+    // min_x and max_x the wrong way round still make a level.
+    std::swap(info.MinX, info.MaxX);
+    EXPECT_TRUE(ReadPlace(IniFile::FromString("[1]\nx=100\n"), "f", "1", info, "goodie", {}));
+}
+
 TEST(LevelFiles, TextureListLinesAndLimits) {
     TinyLevel folder;
     std::string text = "a.dds\r\n+\r\nb.dds\r\n\r\n";

@@ -7,11 +7,15 @@
 // outside the game folder is read or written.
 #include "GameCopy.h"
 
+#include "levels/LevelFiles.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -38,6 +42,8 @@ struct Case {
     // Sounds are loaded only where the case is about them: decoding the
     // catalogue is most of the cost of a start.
     bool sounds = false;
+    // What the game does instead of playing level 0, for files it reads elsewhere.
+    std::function<void(TMainForm&)> play;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
@@ -79,6 +85,8 @@ std::string WithKey(const std::string& ini, const std::string& key, const std::s
 
 using Damage = std::function<void(const GameCopy&)>;
 
+const char* const kVictimText = "the player's own file\n";
+
 Damage Truncated(const std::string& file) {
     return [file](const GameCopy& g) {
         const std::string bytes = g.Read(file);
@@ -101,6 +109,28 @@ Damage Fixed(const std::string& file, const std::string& fixture) {
 }
 Damage Numbers(const std::string& file, const std::string& value) {
     return [file, value](const GameCopy& g) { g.Replace(file, EveryNumberAs(g.Read(file), value)); };
+}
+// A pipe in place of the file: a reader that opened it would wait for ever.
+Damage Pipe(const std::string& file) {
+    return [file](const GameCopy& g) {
+        g.Remove(file);
+        if (::mkfifo(g.path(file).c_str(), 0644) != 0) throw std::runtime_error("no pipe " + file);
+    };
+}
+// The file as a symbolic link to, or a second name of, a file outside the
+// game folder that must not change.
+Damage LinkedOutside(const std::string& file, bool symbolic) {
+    return [file, symbolic](const GameCopy& g) {
+        g.Remove(file);
+        std::ofstream(g.outside() / "victim.txt") << kVictimText;
+        if (symbolic)
+            fs::create_symlink(g.outside() / "victim.txt", g.path(file));
+        else
+            fs::create_hard_link(g.outside() / "victim.txt", g.path(file));
+    };
+}
+Damage Oversize(const std::string& file) {
+    return [file](const GameCopy& g) { g.Replace(file, g.Read(file) + std::string(10 << 20, ';')); };
 }
 Damage Key(const std::string& file, const std::string& key, const std::string& value) {
     return [file, key, value](const GameCopy& g) { g.Replace(file, WithKey(g.Read(file), key, value)); };
@@ -128,6 +158,47 @@ const char* const kNumbers[][2] = {{"nan", "nan"},        {"inf", "inf"},
                                    {"int_min", "-2147483648"}, {"too_long", "99999999999999999999"},
                                    {"negative", "-7"}};
 
+// The log is a plain file of the game folder again, and what a link led to
+// is as it was.
+void LogIsOwnFile(const TMainForm&, const GameCopy& g) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(g.path("debug.log"))));
+    EXPECT_EQ(fs::hard_link_count(g.path("debug.log")), 1u);
+    EXPECT_NE(g.Read("debug.log").find("files: settings"), std::string::npos);   // its first line
+    if (fs::exists(g.outside() / "victim.txt")) {
+        EXPECT_EQ(GameCopy::ReadFile(g.outside() / "victim.txt"), kVictimText);
+    }
+}
+
+// Whatever the spawn files said, every goodie and banner stands inside the
+// level, and no enemy is anywhere but at a number.
+void PlacesInsideTheLevel(const TMainForm& game, const GameCopy&) {
+    if (!game.World) return;
+    const grumlet::LevelWorld& w = *game.World;
+    const float lo = std::min(w.LevelInfo.MinX, w.LevelInfo.MaxX) - grumlet::kPlaceMarginX;
+    const float hi = std::max(w.LevelInfo.MinX, w.LevelInfo.MaxX) + grumlet::kPlaceMarginX;
+    auto inside = [&](float x, float y) {
+        return x >= lo && x <= hi && std::fabs(y) <= grumlet::kPlaceMaxHeight;
+    };
+    for (int i = 1; i <= grumlet::kEnemySlots; ++i) {
+        const auto& e = w.Enemies->Slots[i];
+        if (e.Active) {
+            EXPECT_TRUE(std::isfinite(e.X) && std::isfinite(e.Y)) << "enemy " << i;
+        }
+    }
+    for (int i = 1; i <= grumlet::kGoodieSlots; ++i) {
+        const auto& g = w.Goodies->Items[i];
+        if (g.Active) {
+            EXPECT_TRUE(inside(g.X, g.Y)) << "goodie " << i << " at " << g.X << ", " << g.Y;
+        }
+    }
+    for (int i = 1; i <= grumlet::kPopupSlots; ++i) {
+        const auto& p = w.PopUp.Popups[i];
+        if (p.Active) {
+            EXPECT_TRUE(inside(p.X, p.Y)) << "banner " << i << " at " << p.X << ", " << p.Y;
+        }
+    }
+}
+
 void NoSoundFromOutside(const TMainForm& game, const GameCopy&) {
     ASSERT_TRUE(game.Run.SoundManager);
     for (const auto* sound : game.Run.SoundManager->SoundTable())
@@ -143,7 +214,8 @@ std::vector<Case> Cases() {
                             name.find("music") != std::string::npos ||
                             name.find("ambient") != std::string::npos ||
                             name.find("config") != std::string::npos;
-        cases.push_back({TestName(name), std::move(d), std::move(log), o, std::move(check), false, sounds});
+        cases.push_back(
+            {TestName(name), std::move(d), std::move(log), o, std::move(check), false, sounds, {}});
     };
     const std::string lvl = "lvl/level0/";
 
@@ -315,6 +387,83 @@ std::vector<Case> Cases() {
     add("language_very_long", Key("config.ini", "lang", std::string(5000, 'x')), "texture not found",
         Outcome::Plays, noLogo);
 
+    // Names that are no plain file: nothing waits on a pipe, nothing is
+    // written through a link, and the game says what it did.
+    add("autorun_pipe", Pipe("autorun"), "autorun: is not a regular file", Outcome::Plays);
+    add("autorun_folder", Folder("autorun"), "autorun: is not a regular file", Outcome::Plays);
+    add("debug_log_pipe", Pipe("debug.log"), "debug.log was not a regular file", Outcome::Plays,
+        LogIsOwnFile);
+    add("debug_log_link_outside", LinkedOutside("debug.log", true),
+        "debug.log was a symbolic link; it was removed and a new log started", Outcome::Plays,
+        LogIsOwnFile);
+    add("debug_log_dangling_link", [](const GameCopy& g) {
+            fs::create_symlink(g.outside() / "no-such-file", g.path("debug.log"));
+        }, "debug.log was a symbolic link", Outcome::Plays, LogIsOwnFile);
+    add("debug_log_second_name_outside", LinkedOutside("debug.log", false),
+        "debug.log was a second name of another file", Outcome::Plays, LogIsOwnFile);
+    add("debug_log_folder", Folder("debug.log"), "debug.log is a folder; no log is written",
+        Outcome::Plays);
+    add("config_ini_pipe", Pipe("config.ini"), "config.ini is not a regular file, not read",
+        Outcome::Plays);
+    add("config_ini_oversize", Oversize("config.ini"), "config.ini is larger than 4194304 bytes",
+        Outcome::Plays);
+
+    // The spawn files of enemies, goodies and tutorial banners: every number
+    // replaced (a place that is no number or lies outside the level is
+    // refused and named), damaged as a whole, no file, too large.
+    for (const std::string f : {"cpu.rdi", "goodies.rdi", "popup.rdi"}) {
+        const std::string file = lvl + f;
+        for (const auto& n : kNumbers) {
+            const bool refused = std::string(n[0]) != "negative";
+            add(file + "_" + n[0], Numbers(file, n[1]), refused ? f + ": [1] " : "", Outcome::Plays,
+                PlacesInsideTheLevel);
+        }
+        add(file + "_garbage", Scrambled(file), "", Outcome::Plays, PlacesInsideTheLevel);
+        add(file + "_truncated", Truncated(file), "", Outcome::Plays, PlacesInsideTheLevel);
+        add(file + "_folder", Folder(file), file + " is not a regular file, not read", Outcome::Plays);
+        add(file + "_pipe", Pipe(file), file + " is not a regular file, not read", Outcome::Plays);
+        add(file + "_10MB", Oversize(file), file + " is larger than 4194304 bytes, not read",
+            Outcome::Plays);
+    }
+    // A gift that is no number used to land at x 0, under the hero's start,
+    // and end the level at once; one far away made it impossible to finish.
+    add("goodies_rdi_gift_nan", Fixed(lvl + "goodies.rdi", "goodies_gift_nan.rdi"),
+        "goodies.rdi: [1] x=nan is not a finite number, goodie not placed", Outcome::Plays,
+        [](const TMainForm& game, const GameCopy&) {
+            ASSERT_TRUE(game.World);
+            EXPECT_FALSE(game.World->MissionComplete);
+            EXPECT_EQ(game.World->GiftsLeft, 256);   // a level without gifts
+        });
+    add("goodies_rdi_gift_far_away", Fixed(lvl + "goodies.rdi", "goodies_gift_far_away.rdi"),
+        "goodies.rdi: [1] x=1e+38 lies outside the level", Outcome::Plays,
+        [](const TMainForm& game, const GameCopy&) {
+            ASSERT_TRUE(game.World);
+            EXPECT_EQ(game.World->GiftsLeft, 1);
+        });
+    add("cpu_rdi_coordinates_not_finite", Fixed(lvl + "cpu.rdi", "cpu_not_finite.rdi"),
+        "cpu.rdi: [1] x=nan is not a finite number, enemy not placed", Outcome::Plays,
+        [](const TMainForm& game, const GameCopy&) {
+            ASSERT_TRUE(game.World);
+            EXPECT_EQ(game.World->Enemies->ActiveCount(), 1);   // only [3] stands
+        });
+
+    // A splash script asking for a picture shown for ever, that no click may
+    // end: the end of the campaign comes back to the menu after a minute.
+    add("splash_end_shown_for_ever", [](const GameCopy& g) {
+            const std::string script = "splash/end_pl.rds";
+            g.Replace(script, WithKey(WithKey(g.Read(script), "showtime", "1e38"), "endbyclick", "0"));
+        }, "splash/end_pl.rds: showtime=1e+38 is not between 0 and 60 seconds, 60 used",
+        Outcome::Either);
+    cases.back().play = [](TMainForm& game) {
+        const int start = game.Run.Engine->TickCount();
+        game.Run.GameState = State::EndSequence;
+        bool done = false;
+        game.AppIdle(done);   // plays the whole splash
+        EXPECT_EQ(game.Run.GameState, State::MainMenu);
+        // Fades of one and a half seconds around the minute, at the fixed frame time.
+        EXPECT_NEAR(game.Run.Engine->TickCount() - start, 62500, 100);
+    };
+
     // The GL renderer draws what the data places: the cases whose numbers
     // reach the drawing again on it.
     for (const char* name : {"merged_obj_garbage", "collision_obj_garbage", "repro_terrain_nan_origin",
@@ -347,7 +496,9 @@ TEST_P(HostileData, GameGoesOnAndSaysWhy) {
         game->Run.GameState = State::MainMenu;
         bool done = false;
         game->AppIdle(done);
-        if (c.outcome == Outcome::Menu) {
+        if (c.play) {
+            c.play(*game);
+        } else if (c.outcome == Outcome::Menu) {
             // Back in the menu after the failed load, and the game goes on
             // from there (the menu screens then try the level again).
             EXPECT_EQ(PlayFirstLevel(*game, 5), State::MainMenu) << LogText(*game);

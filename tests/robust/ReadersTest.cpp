@@ -58,6 +58,7 @@ TEST(Readers, HugeOrDamagedPicturesAreRefusedFromTheirHeaders) {
         const char* fixture;
         const char* reason;
     } cases[] = {{"sky_stb_dht_overflow.jpg", "Huffman table announces"},
+                 {"jpeg_ff_prefix_dht_overflow.jpg", "Huffman table announces"},
                  {"jpeg_scan_undefined_table.jpg", "Huffman table that was never defined"},
                  {"sky_20000x20000_header_only.jpg", "20000 x 20000 is larger than 8192 on a side"},
                  {"detail_land_16384_header_only.dds", "16384 x 16384 is larger than 8192 on a side"}};
@@ -90,6 +91,8 @@ TEST(Readers, HuffmanTableCheckFollowsTheDecodersReading) {
         {"table of 257 codes", Jpeg(Dht(over)), false},
         {"second table of a segment", Jpeg(Segment(0xC4, Dht(full).substr(4) + Dht(over).substr(4))), false},
         {"after fill bytes", Jpeg(std::string(3, '\xFF') + Dht(over)), false},
+        {"fill bytes before the start marker", std::string(2, '\xFF') + Jpeg(Dht(over)), false},
+        {"a zero before the start marker is no JPEG", std::string(1, '\0') + Jpeg(Dht(over)), true},
         {"after a scan whose data holds stuffed and restart bytes",
          Jpeg(Dht(full) + Dht(full, '\x11') + Segment(0xDA, scan) +
               std::string("\x12\xFF\x00\x34\xFF\xD3\x56", 7) + Dht(over)),
@@ -111,6 +114,36 @@ TEST(Readers, HuffmanTableCheckFollowsTheDecodersReading) {
                   c.fits)
             << error;
     }
+}
+
+// Empty data chunks are legal in a PNG; the decoder must never see one
+// before the first chunk with data (it would copy to a null pointer).
+TEST(Readers, PngWithEmptyDataChunksDecodes) {
+    std::string error;
+    tv::Image image;
+    const std::string repro = Fixture("png_empty_idat.png");
+    ASSERT_TRUE(tv::LoadImageMemory(reinterpret_cast<const uint8_t*>(repro.data()), repro.size(),
+                                    "picture", image, error))
+        << error;
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 2);
+
+    // The same picture without the empty chunk decodes to the same pixels;
+    // with only empty chunks there is no picture.
+    const std::string emptyChunk("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+    const size_t at = repro.find(emptyChunk);
+    ASSERT_NE(at, std::string::npos);
+    std::string plain = repro;
+    plain.erase(at, 12);
+    tv::Image expected;
+    ASSERT_TRUE(tv::LoadImageMemory(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(),
+                                    "picture", expected, error));
+    EXPECT_EQ(image.rgba, expected.rgba);
+    const size_t data = plain.find("IDAT") - 4;
+    const size_t end = plain.find("IEND") - 4;
+    const std::string onlyEmpty = plain.substr(0, data) + emptyChunk + emptyChunk + plain.substr(end);
+    EXPECT_FALSE(tv::LoadImageMemory(reinterpret_cast<const uint8_t*>(onlyEmpty.data()),
+                                     onlyEmpty.size(), "picture", image, error));
 }
 
 TEST(Readers, AFolderIsNotAPicture) {

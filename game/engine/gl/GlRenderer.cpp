@@ -30,9 +30,49 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRUMLET_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GRUMLET_LEAK_CHECKED 1
+#endif
+#ifdef GRUMLET_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace tv {
 namespace {
+
+#ifdef GRUMLET_LEAK_CHECKED
+// The system's GL driver keeps some memory for the whole process that it
+// never frees. Once the last context is gone the driver is unloaded, and the
+// leak check at exit can no longer tell whose that memory was, so no
+// suppression (tests/lsan.supp) can match it. In a leak-checked build the
+// driver is kept loaded until the process ends.
+void KeepGlDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            const std::string name = path.substr(path.rfind('/') + 1);
+            const bool dri = name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0;
+            const bool driver = dri || name.rfind("libgallium", 0) == 0;
+            if (driver) static_cast<std::vector<std::string>*>(out)->push_back(path);
+            return 0;
+        },
+        &drivers);
+    // Opened once more, never to be closed, and marked never to be unloaded.
+    for (const std::string& path : drivers)
+        dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepGlDriverLoaded() {}
+#endif
 
 // Fog is worked out per vertex (linear in eye depth, so exact across a
 // triangle until it saturates) and the tint joins the vertex colour, which
@@ -612,6 +652,7 @@ bool GlRenderer::Open(const WindowRequest& request) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    KeepGlDriverLoaded();
     if (epoxy_gl_version() < 33) {
         std::fprintf(stderr, "OpenGL 3.3 is not available (found %d.%d)\n",
                      epoxy_gl_version() / 10, epoxy_gl_version() % 10);

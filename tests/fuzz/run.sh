@@ -44,6 +44,7 @@ case "$target" in
   fuzz_sheet) seed 64 -name '*.xml'; maxlen=16384 ;;
   fuzz_ogg) seed 16 -name '*.ogg'; maxlen=32768 ;;
   fuzz_texture_list) seed 64 -name textures; maxlen=8192 ;;
+  fuzz_recording) seed 512 -name '*.rec'; maxlen=65536 ;;
   fuzz_level_records)
     # The used records of each shipped level: length prefix, merged.obj up
     # to its object count, collision.obj up to its box count.

@@ -350,6 +350,11 @@ void TMainForm::AppIdle(bool& done) {
     RunPass();
     if (demo_) DemoPassEnd();
     EndPassOnTape();
+    // A demo starts with a pass of its own, as the recorded run did.
+    if (demoDue_) {
+        demoDue_ = false;
+        if (!terminated_ && Run.GameState == State::MainMenu) StartDemo();
+    }
 }
 
 void TMainForm::RunPass() {
@@ -637,7 +642,7 @@ void TMainForm::WatchMenuIdle() {
         Run.MenuIdleSinceMs = now;
         return;
     }
-    if (now - Run.MenuIdleSinceMs >= kDemoAfterMs && Run.Engine->FrameClock()) StartDemo();
+    if (now - Run.MenuIdleSinceMs >= kDemoAfterMs && Run.Engine->FrameClock()) demoDue_ = true;
 }
 
 void TMainForm::StartDemo() {

@@ -102,6 +102,7 @@ private:
     struct DemoRun;
     std::unique_ptr<DemoRun> demo_;
     int idlePointerX_ = -1, idlePointerY_ = -1;
+    bool demoDue_ = false;
     void RunStateAction();
     // Loads a level with its pictures, or goes back to the menu with a message.
     void EnterLevel(int level, bool loadPictures);

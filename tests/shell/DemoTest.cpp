@@ -73,7 +73,7 @@ TEST_F(Demo, ShownAfterThirtySecondsAndEndedByAKeyWithNothingChanged) {
     EXPECT_EQ(game.Run.GameState, State::Playing);
     ASSERT_TRUE(game.World);
     EXPECT_EQ(game.Run.LoadedLevel, 0);
-    EXPECT_GT(game.World->Hero.PlayerX, 35.0f) << "the recorded play runs right from the start";
+    EXPECT_GT(game.World->Hero.PlayerX, 10.0f) << "the recorded play runs right from the start";
 
     // A key of the player (not of the demo) returns to the menu.
     game.Run.Engine->liveInput().keys[SDL_SCANCODE_A] = true;

@@ -133,6 +133,8 @@ int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cas
 bool ValidFieldValue(int field, int64_t value) {
     // Keys, marks, window closing and buttons are 0 or 1; the pointer,
     // motion and wheel fit an int.
+    if (field == kInputFields - 1) return value >= 0 && value <= 2;   // the device used last
+    if (field == kInputFields - 3) return value >= 0 && value <= 1000;   // controllers connected
     const bool flag = field < 3 * kInputKeyFields || field >= 3 * kInputKeyFields + 5;
     if (flag) return value == 0 || value == 1;
     return value >= INT32_MIN && value <= INT32_MAX;
@@ -200,11 +202,21 @@ const char* GameVersion() {
 // Every field of the snapshot must have its number below, or a run that used
 // it would not replay: a new field (a game controller's) gets numbers after
 // the last ones and a new kRecordingFormat, and this size goes with it.
-static_assert(sizeof(tv::InputSnapshot) == 1568,
+static_assert(sizeof(tv::InputSnapshot) == 1656,
               "the input snapshot changed: record the new fields (InputField, SetInputField)");
 
 int InputField(const tv::InputSnapshot& in, int f) {
     constexpr int K = kInputKeyFields;
+    if (f >= kInputPadBase) {
+        constexpr int P = tv::Pad::Count;
+        const int g = f - kInputPadBase;
+        if (g < P) return in.pad[static_cast<size_t>(g)];
+        if (g < 2 * P) return in.padFresh[static_cast<size_t>(g - P)];
+        if (g < 3 * P) return in.padReleaseLater[static_cast<size_t>(g - 2 * P)];
+        if (g == 3 * P) return in.padsConnected;
+        if (g == 3 * P + 1) return in.padLost;
+        return static_cast<int>(in.lastDevice);
+    }
     if (f < K) return in.keys[static_cast<size_t>(f)];
     if (f < 2 * K) return in.keyFresh[static_cast<size_t>(f - K)];
     if (f < 3 * K) return in.keyReleaseLater[static_cast<size_t>(f - 2 * K)];
@@ -225,6 +237,23 @@ int InputField(const tv::InputSnapshot& in, int f) {
 
 void SetInputField(tv::InputSnapshot& in, int f, int v) {
     constexpr int K = kInputKeyFields;
+    if (f >= kInputPadBase) {
+        constexpr int P = tv::Pad::Count;
+        const int g = f - kInputPadBase;
+        if (g < P)
+            in.pad[static_cast<size_t>(g)] = v != 0;
+        else if (g < 2 * P)
+            in.padFresh[static_cast<size_t>(g - P)] = v != 0;
+        else if (g < 3 * P)
+            in.padReleaseLater[static_cast<size_t>(g - 2 * P)] = v != 0;
+        else if (g == 3 * P)
+            in.padsConnected = v;
+        else if (g == 3 * P + 1)
+            in.padLost = v != 0;
+        else
+            in.lastDevice = static_cast<tv::InputDevice>(v);
+        return;
+    }
     if (f < K) {
         in.keys[static_cast<size_t>(f)] = v != 0;
         return;

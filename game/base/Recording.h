@@ -47,10 +47,13 @@ struct RecordingHeader {
 
 // One input field of the snapshot as a recording numbers it: the key
 // states, their fresh and release-later marks, then pointer, wheel, window
-// closing and the three buttons with their marks. Later fields (a game
-// controller) are added at the end with a new format.
+// closing and the three buttons with their marks, then the game
+// controller's buttons with their marks, the controllers connected, a lost
+// controller and the device used last. Later fields are added at the end
+// with a new format.
 constexpr int kInputKeyFields = 512;
-constexpr int kInputFields = 3 * kInputKeyFields + 15;
+constexpr int kInputPadBase = 3 * kInputKeyFields + 15;
+constexpr int kInputFields = kInputPadBase + 3 * tv::Pad::Count + 3;
 int InputField(const tv::InputSnapshot& in, int field);
 void SetInputField(tv::InputSnapshot& in, int field, int value);
 

@@ -412,6 +412,9 @@ void TMainForm::StartTape() {
     }
     std::string path = Run.Options.recordPath;
     if (path.empty() && Run.Options.recordLastRun) {
+        // The log's folder may not exist yet (it is made for a log only).
+        std::string folderProblem;
+        if (Run.Folders.perUser) tamblewick::MakeUserFolder(Run.Folders.stateDir, folderProblem);
         path = Run.LogFolder() + "last-run.rec";
         // The run before stays one run longer.
         std::error_code ec;

@@ -184,15 +184,30 @@ void Engine::RenderToScreen() {
         fpsText_->DrawText(line, 4, 4, Globals::RGBA(1, 1, 0, 1), "fps");
     }
     renderer_->Present();
-    if (clock_.fixed) {
-        clock_.nowMs += clock_.fixedStepMs;
+    double now;
+    if (clock_.frame) {
+        FrameStep(clock_.stepUs);
         clock_.presentedSinceElapsed = true;
+        now = static_cast<double>(clock_.nowUs) / 1000.0;
+    } else {
+        if (clock_.fixed) {
+            clock_.nowMs += clock_.fixedStepMs;
+            clock_.presentedSinceElapsed = true;
+        }
+        now = clock_.fixed ? clock_.nowMs : NowMs();
     }
-    const double now = clock_.fixed ? clock_.nowMs : NowMs();
     presentTimes_.push_back(now);
     while (!presentTimes_.empty() && presentTimes_.front() < now - 1000.0)
         presentTimes_.erase(presentTimes_.begin());
     PumpEvents();
+}
+
+void Engine::PresentLoadingFrame() {
+    if (!clock_.frame) {
+        RenderToScreen();
+        return;
+    }
+    renderer_->Present();
 }
 
 void Engine::UseFixedClock(double frameMs) {
@@ -203,12 +218,73 @@ void Engine::UseFixedClock(double frameMs) {
     clock_.presentedSinceElapsed = false;
 }
 
+void Engine::UseFrameClock(double stepMs) {
+    clock_.fixed = false;
+    clock_.frame = true;
+    clock_.stepUs = stepMs > 0 ? std::llround(stepMs * 1000.0) : 0;
+    clock_.nowUs = 0;
+    clock_.lastElapsedAtUs = 0;
+    clock_.presentedSinceElapsed = false;
+    clock_.lastWallMs = NowMs();
+}
+
+void Engine::SetClockUs(int64_t us) {
+    clock_.nowUs = us;
+    clock_.lastElapsedAtUs = us;
+    clock_.presentedSinceElapsed = false;
+    clock_.lastWallMs = NowMs();
+    clock_.paceStartWallMs = clock_.lastWallMs;
+    clock_.paceStartUs = us;
+    presentTimes_.clear();
+}
+
+void Engine::SetPaced(bool on) {
+    clock_.paced = on;
+    clock_.paceStartWallMs = NowMs();
+    clock_.paceStartUs = clock_.nowUs;
+}
+
+void Engine::FrameStep(int64_t fixedStepUs) {
+    int64_t us = fixedStepUs;
+    if (clock_.stepUs == 0) {
+        // Whole microseconds, so that what the game uses is what a tape keeps.
+        const double wall = NowMs();
+        us = std::max<int64_t>(0, std::llround((wall - clock_.lastWallMs) * 1000.0));
+        clock_.lastWallMs += static_cast<double>(us) / 1000.0;
+    }
+    if (tape_) tape_->Step(us);
+    if (overlay_) overlay_->Step(us);
+    clock_.nowUs += us;
+    if (clock_.paced) {
+        const double due = clock_.paceStartWallMs +
+                           static_cast<double>(clock_.nowUs - clock_.paceStartUs) / 1000.0;
+        const double ahead = due - NowMs();
+        if (ahead > 250 || ahead < -250) {
+            // A long step (a load) or a display that cannot keep up: start
+            // the pace anew instead of rushing or stalling.
+            clock_.paceStartWallMs = NowMs();
+            clock_.paceStartUs = clock_.nowUs;
+        } else if (ahead > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(std::llround(ahead * 1000.0)));
+        }
+    }
+}
+
 int Engine::TickCount() {
+    if (clock_.frame) return static_cast<int>(clock_.nowUs / 1000);
     if (clock_.fixed) return static_cast<int>(clock_.nowMs);
     return static_cast<int>(NowMs() - clock_.startMs);
 }
 
 float Engine::TimeElapsed() {
+    if (clock_.frame) {
+        // A pass that presented nothing still takes one step of time.
+        FrameStep(clock_.presentedSinceElapsed ? 0 : clock_.stepUs);
+        clock_.presentedSinceElapsed = false;
+        const int64_t elapsed = clock_.nowUs - clock_.lastElapsedAtUs;
+        clock_.lastElapsedAtUs = clock_.nowUs;
+        return static_cast<float>(static_cast<double>(elapsed) / 1000.0);
+    }
     double now;
     if (clock_.fixed) {
         // A pass that presented nothing still takes one step of time.
@@ -224,7 +300,11 @@ float Engine::TimeElapsed() {
 }
 
 void Engine::ResetTimeElapsed() {
-    if (clock_.fixed) {
+    if (clock_.frame) {
+        FrameStep(0);
+        clock_.lastElapsedAtUs = clock_.nowUs;
+        clock_.presentedSinceElapsed = false;
+    } else if (clock_.fixed) {
         clock_.lastElapsedAtMs = clock_.nowMs;
         clock_.presentedSinceElapsed = false;
     } else {
@@ -239,6 +319,14 @@ float Engine::GetFPS() {
 
 void Engine::Wait(int milliseconds) {
     if (milliseconds <= 0) return;
+    if (clock_.frame) {
+        // A replay takes the recorded length (and waits it out only when paced).
+        const bool replayed = (tape_ && tape_->Replaying()) || (overlay_ && overlay_->Replaying());
+        if (clock_.stepUs == 0 && !replayed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        FrameStep(int64_t{milliseconds} * 1000);
+        return;
+    }
     if (clock_.fixed) {
         clock_.nowMs += milliseconds;
         return;
@@ -276,14 +364,46 @@ void Engine::AddToLog(const std::string& line) {
 }
 
 bool Engine::PumpEvents() {
+    if (overlay_) {
+        // The player's input is kept apart, recorded or replayed by the
+        // first tape; the overlay decides what the game sees.
+        if (!(tape_ && tape_->Replaying())) renderer_->PumpEvents(liveInput_);
+        if (tape_) tape_->Input(liveInput_);
+        overlay_->Input(input_);
+        return !QuitRequested();
+    }
     if (scriptedInput_) {
-        InputSnapshot scratch;
-        renderer_->PumpEvents(scratch);
-        if (scratch.quitRequested) input_.quitRequested = true;
+        // What the player does meanwhile is kept apart; only a closed
+        // window reaches the game by itself.
+        liveInput_.relX = liveInput_.relY = liveInput_.wheel = 0;
+        renderer_->PumpEvents(liveInput_);
+        if (liveInput_.quitRequested) input_.quitRequested = true;
     } else {
         renderer_->PumpEvents(input_);
     }
+    if (tape_) tape_->Input(input_);
     return !input_.quitRequested;
+}
+
+void Engine::SetOverlayTape(Tape* tape) {
+    if (tape && !overlay_) {
+        // The player's input goes on from where it was.
+        liveInput_ = input_;
+        input_ = InputSnapshot{};
+    } else if (!tape && overlay_) {
+        input_ = liveInput_;
+    }
+    overlay_ = tape;
+}
+
+void Engine::RestoreClock(const ClockState& saved) {
+    // The wall clock goes on: the next measured step is the next frame's.
+    const double wall = clock_.lastWallMs;
+    clock_ = saved;
+    clock_.lastWallMs = wall;
+    clock_.paceStartWallMs = NowMs();
+    clock_.paceStartUs = clock_.nowUs;
+    presentTimes_.clear();
 }
 
 bool Engine::SaveScreenshot(const std::string& pngPath) {

@@ -56,9 +56,13 @@ constexpr int Escape = 1, Z = 44, X = 45, Space = 57, Up = 200, Left = 203, Righ
 
 enum class BackendKind { Gl, Headless };
 
-// A source of time for the engine. The real clock follows the wall clock; the
-// fixed clock advances by a fixed step per presented frame so that runs are
-// reproducible (see Engine::UseFixedClock).
+// A source of time for the engine. The fixed clock advances by a fixed step
+// per presented frame so that scripted runs are reproducible (see
+// Engine::UseFixedClock). The frame clock (Engine::UseFrameClock) is the
+// game's own: it moves only at the moments a frame takes its time (a pass
+// asking for its time, a presented frame, a wait, a reset), each time by a
+// step measured on the wall clock, a fixed step, or a step from a tape, so
+// that a run can be recorded and played again exactly.
 struct ClockState {
     bool fixed = false;
     double fixedStepMs = 16.0;
@@ -66,6 +70,29 @@ struct ClockState {
     bool presentedSinceElapsed = false;
     double lastElapsedAtMs = 0;
     double startMs = 0;            // real: wall time at start
+    // Frame clock.
+    bool frame = false;
+    int64_t stepUs = 0;            // 0: steps measured on the wall clock
+    int64_t nowUs = 0;             // engine time in microseconds
+    int64_t lastElapsedAtUs = 0;
+    double lastWallMs = 0;         // wall time of the previous step
+    bool paced = false;            // steps from a tape are waited out on the wall clock
+    double paceStartWallMs = 0;
+    int64_t paceStartUs = 0;
+};
+
+// What decides a run besides the program and its data: every step of the
+// frame clock and every state of the input after a pump. A tape attached to
+// the engine hears of each in order (recording) or replaces them (replay).
+class Tape {
+public:
+    virtual ~Tape() = default;
+    // A step of the frame clock in microseconds, as measured; a replaying
+    // tape writes the recorded step over it.
+    virtual void Step(int64_t& us) = 0;
+    // The input after a pump; a replaying tape writes the recorded state over it.
+    virtual void Input(InputSnapshot& input) = 0;
+    virtual bool Replaying() const = 0;
 };
 
 class Engine {
@@ -115,6 +142,10 @@ public:
     // Frame.
     void Clear(int = 0);
     void RenderToScreen();
+    // A frame of a loading screen: shown, but with the frame clock it takes
+    // no time and reads no input (the number of such frames follows the
+    // wall clock, so they must not decide anything).
+    void PresentLoadingFrame();
 
     // Time.
     int TickCount();
@@ -128,6 +159,30 @@ public:
     void Wait(int milliseconds);
     // Replace the wall clock by one that advances frameMs per frame.
     void UseFixedClock(double frameMs);
+    // The frame clock: steps measured on the wall clock (stepMs 0) or of
+    // stepMs each (a pass that presented nothing and a presented frame take
+    // one step, a wait its own length). A loading frame takes no step.
+    void UseFrameClock(double stepMs = 0);
+    bool FrameClock() const { return clock_.frame; }
+    // Engine time of the frame clock in microseconds (a recording starts from it).
+    int64_t ClockUs() const { return clock_.nowUs; }
+    void SetClockUs(int64_t us);
+    // Steps of a replaying tape are waited out, so a replay shown to a player
+    // runs at the speed it was played.
+    void SetPaced(bool on);
+    // The tape that hears of (or replaces) every clock step and input state;
+    // null: none. Only with the frame clock.
+    void SetTape(Tape* tape) { tape_ = tape; }
+    Tape* CurrentTape() const { return tape_; }
+    // A second tape that replays over the first one (a demo shown while the
+    // run is recorded or replayed): the first still hears of, or replaces,
+    // the measured steps and the player's input, which is kept apart in
+    // liveInput() meanwhile; this one decides what the game sees.
+    void SetOverlayTape(Tape* tape);
+    Tape* OverlayTape() const { return overlay_; }
+    // The frame clock as it stands, to go back to it after a demo.
+    ClockState SaveClock() const { return clock_; }
+    void RestoreClock(const ClockState& saved);
 
     // Log.
     void AddToLog(const std::string& line);
@@ -143,7 +198,12 @@ public:
     // snapshot is written by the caller (simulation tool, tests).
     void SetScriptedInput(bool on) { scriptedInput_ = on; }
     InputSnapshot& inputSnapshot() { return input_; }
-    bool QuitRequested() const { return input_.quitRequested; }
+    // With scripted input or an overlay tape: what the player does meanwhile
+    // (a replay or demo shown in a window stops on a key).
+    InputSnapshot& liveInput() { return liveInput_; }
+    bool QuitRequested() const {
+        return input_.quitRequested || (overlay_ && liveInput_.quitRequested);
+    }
     // Game-controller mappings from a file in SDL's format (see Renderer).
     int AddControllerMappings(const std::string& path) {
         return renderer_->AddControllerMappings(path);
@@ -232,6 +292,7 @@ private:
     std::vector<Mesh*> liveMeshes;
     InputSnapshot input_;
     InputSnapshot previousInput_;
+    InputSnapshot liveInput_;
     FogParams fog;
     std::array<float, 16> view{}, projection{};
     // The bounds of what view and projection show, once a camera has set them.
@@ -248,6 +309,9 @@ private:
     const TerrainView* terrainCover = nullptr;
 
     double NowMs();
+    // One step of the frame clock; wallStepUs is the fixed-step mode's length.
+    void FrameStep(int64_t fixedStepUs);
+    void PumpRenderer();
 
     std::unique_ptr<Renderer> renderer_;
     BackendKind backend_;
@@ -265,6 +329,8 @@ private:
     bool showFps_ = false;
     std::unique_ptr<Text2D> fpsText_;   // the frame counter's font, made on first use
     bool scriptedInput_ = false;
+    Tape* tape_ = nullptr;
+    Tape* overlay_ = nullptr;
     std::string searchDir_;
     std::vector<double> presentTimes_;
 };

@@ -35,7 +35,7 @@ void LoadingScreenFrame(RunContext& run) {
     DrawImage(run, run.Menu.LoadingDisc ? "cd2" : "cd1", white, w / 1.1f, h / 1.1f, disc, disc);
     run.Menu.LoadingDisc = !run.Menu.LoadingDisc;
     run.Screen2D->EndDraw();
-    run.Engine->RenderToScreen();
+    run.Engine->PresentLoadingFrame();
 }
 
 }  // namespace grumlet

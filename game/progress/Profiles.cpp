@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -171,7 +172,30 @@ std::string ProfilePath(const RunContext& run, int n) {
     return FolderOf(run, n) + "/profile.rdf";
 }
 
+std::optional<TProfileData> StoredProfile(const RunContext& run, int n) {
+    if (run.ProfilesInMemory) {
+        if (n != 0 || !run.MemoryProfile) return std::nullopt;
+        unsigned char bytes[kRecordSize];
+        std::copy(run.MemoryProfile->begin(), run.MemoryProfile->end(), bytes);
+        return DecodeProfile(bytes);
+    }
+    const auto path = tv::FindPathIgnoringCase(ProfilePath(run, n));
+    if (!path) return std::nullopt;
+    std::string problem;
+    return ReadRecord(*path, problem);
+}
+
 ProfileLoad LoadProfile(RunContext& run, TProgress& progress, int n) {
+    if (run.ProfilesInMemory) {
+        const bool stored = n == 0 && run.MemoryProfile;
+        progress.ProfileData = TProfileData{};
+        if (stored) {
+            unsigned char bytes[kRecordSize];
+            std::copy(run.MemoryProfile->begin(), run.MemoryProfile->end(), bytes);
+            progress.ProfileData = DecodeProfile(bytes);
+        }
+        return stored ? ProfileLoad::Read : ProfileLoad::NoFile;
+    }
     const auto path = tv::FindPathIgnoringCase(ProfilePath(run, n));
     if (!path) {
         progress.ProfileData = TProfileData{};
@@ -245,6 +269,15 @@ std::string WriteProfileTemp(RunContext& run, const TProfileData& profile, int n
 
 bool SaveProfile(RunContext& run, TProgress& progress, int n) {
     progress.ProfileData.SavedLives = static_cast<uint8_t>(progress.PlayerLives & 0xFF);
+    if (run.ProfilesInMemory) {
+        if (n == 0) {
+            unsigned char bytes[kRecordSize];
+            EncodeProfile(progress.ProfileData, bytes);
+            run.MemoryProfile.emplace();
+            std::copy(bytes, bytes + kRecordSize, run.MemoryProfile->begin());
+        }
+        return true;
+    }
     std::string problem;
     const std::string temp = WriteTemp(run, progress.ProfileData, n, problem);
     if (!temp.empty()) {
@@ -271,6 +304,10 @@ bool SaveProfile(RunContext& run, TProgress& progress, int n) {
 }
 
 void DeleteProfile(RunContext& run, int n) {
+    if (run.ProfilesInMemory) {
+        if (n == 0) run.MemoryProfile.reset();
+        return;
+    }
     std::string path = ProfilePath(run, n);
     if (const auto existing = tv::FindPathIgnoringCase(path)) path = *existing;
     ::unlink(path.c_str());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace grumlet {
@@ -51,6 +52,10 @@ TProfileData DecodeProfile(const unsigned char (&bytes)[32]);
 // profiles/profile<n>/profile.rdf in the folder of saved games (the game
 // folder, or the player's data folder when the game folder is not theirs).
 std::string ProfilePath(const RunContext& run, int n);
+
+// The record profile n holds now, if it is one the game can use (nothing is
+// changed on disk: a recording notes how the run found it).
+std::optional<TProfileData> StoredProfile(const RunContext& run, int n);
 
 enum class ProfileLoad {
     Read,        // the record came from the file

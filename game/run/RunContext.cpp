@@ -8,7 +8,15 @@
 
 namespace grumlet {
 
-RunContext::RunContext(const GameOptions& options) : Options(options) {}
+namespace {
+uint32_t ClockSeed() {
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return static_cast<uint32_t>(now ^ (now >> 32));
+}
+}  // namespace
+
+RunContext::RunContext(const GameOptions& options)
+    : Options(options), Seed(options.fixedSeed ? options.seed : ClockSeed()) {}
 
 RunContext::~RunContext() = default;
 
@@ -46,21 +54,38 @@ void RunContext::ReleaseLoadingMemory() {
 }
 
 void RunContext::Randomize() {
-    if (Options.fixedSeed) {
-        // A real clock never reads the same twice, so several seedings in one
-        // frame (goodies placed at level load) still give different numbers;
-        // the count of seedings stands in for that.
-        const uint32_t tick = Engine ? static_cast<uint32_t>(Engine->TickCount()) : 0u;
-        Rng.Seed(Options.seed + tick + 0x9E3779B9u * fixedReseeds_++);
-        return;
+    // Never from the wall clock: a run must seed the same when it is played
+    // again. Several seedings in one frame (goodies placed at level load)
+    // still give different numbers: the count of seedings sees to that.
+    const uint32_t tick = Engine ? static_cast<uint32_t>(Engine->TickCount()) : 0u;
+    Rng.Seed(Seed + tick + 0x9E3779B9u * fixedReseeds_++);
+}
+
+void RunContext::RestartSeeding() {
+    fixedReseeds_ = 0;
+    Randomize();
+}
+
+int32_t DetailLevelFor(int32_t gfxDetail) {
+    switch (gfxDetail) {
+        case 3: return 4;
+        case 2: return 3;
+        case 1: return 1;
+        default: return 0;
     }
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    Rng.Seed(static_cast<uint32_t>(now ^ (now >> 32)));
+}
+
+uint64_t RunDataSet(RunContext& run) {
+    if (!run.DataSet) run.DataSet = DataSetIdentity(run.GameDir);
+    return *run.DataSet;
 }
 
 void CreateEngineObjects(RunContext& run) {
     run.Engine = std::make_unique<tv::Engine>(run.Options.backend);
-    if (run.Options.fixedClock) run.Engine->UseFixedClock(run.Options.fixedFrameMs);
+    if (run.Options.fixedClock)
+        run.Engine->UseFixedClock(run.Options.fixedFrameMs);
+    else
+        run.Engine->UseFrameClock(run.Options.frameStepMs);
     run.Engine->SetScriptedInput(run.Options.scriptedInput);
     run.InputDevice = std::make_unique<tv::Input>(*run.Engine);
     run.Globals = std::make_unique<tv::Globals>(*run.Engine);

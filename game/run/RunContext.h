@@ -12,6 +12,7 @@
 
 #include "base/LevelTypes.h"
 #include "base/Random.h"
+#include "base/Recording.h"
 #include "base/Settings.h"
 #include "base/platform/UserFolders.h"
 #include "engine/Engine.h"
@@ -23,6 +24,7 @@
 #include "sound/SoundManager.h"
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +57,18 @@ struct GameOptions {
     // Overrides of the configured display (simulation tool); 0 = as configured.
     int forceWidth = 0, forceHeight = 0;
     bool forceWindowed = false;
+    // Without the fixed clock the game runs on the frame clock, its steps
+    // measured on the wall clock (0) or of this length (a recorded script).
+    double frameStepMs = 0;
+    // Where the run is recorded; empty: with recordLastRun, last-run.rec in
+    // the log's folder (the one before kept as last-run.1.rec), else nowhere.
+    std::string recordPath;
+    bool recordLastRun = false;
+    // A recording the run plays instead of the player's input and clock:
+    // it starts as the recorded run started, and checks it goes the same way.
+    std::shared_ptr<const Recording> replay;
+    // The replay is shown at the speed it was played (a player watches).
+    bool pacedReplay = false;
 };
 
 // Options of a game run by a program instead of a player (the simulation
@@ -92,10 +106,17 @@ struct RunContext {
 
     // Appends a line to the engine log (nothing before the engine exists).
     void Log(const std::string& line);
+    // The folder of the log file and of the last run's recording (ends in '/').
+    std::string LogFolder() const { return Folders.stateDir; }
     void ShowError(const std::string& text, const std::string& caption = "Error");
-    // Re-seeds the generator: from the clock, or deterministically from the
-    // fixed seed and the engine clock when the run must be reproducible.
+    // Re-seeds the generator from the seed of the run, the engine clock and
+    // the number of seedings so far, so that a recorded run seeds alike.
     void Randomize();
+    // Starts the seedings anew from the seed of the run (a recording begins).
+    void RestartSeeding();
+    // Seedings so far (a demo puts the count back when it ends).
+    uint32_t Seedings() const { return fixedReseeds_; }
+    void SetSeedings(uint32_t n) { fixedReseeds_ = n; }
     // Returns memory freed by loading to the system.
     void ReleaseLoadingMemory();
 
@@ -122,6 +143,25 @@ struct RunContext {
     int32_t GameState = State::MainMenu;
     float FrameTime = 0;        // smoothed milliseconds per frame
     TRandom Rng;
+    // The seed of the run: the fixed one, or one taken from the clock at start.
+    uint32_t Seed = 0;
+
+    // The recording of this run, or the recording it replays (at most one).
+    std::unique_ptr<RunRecorder> Recorder;
+    std::unique_ptr<RunReplayer> Replayer;
+    // A replay keeps profile 0 in memory, as the recorded run found it on
+    // disk, and writes nothing: set = no file, a record = the file's bytes.
+    bool ProfilesInMemory = false;
+    std::optional<std::array<uint8_t, 32>> MemoryProfile;
+    // The data set of the game folder, once it has been worked out.
+    std::optional<uint64_t> DataSet;
+
+    // The title screen's demo: the shipped recording (loaded when first
+    // needed; DemoUnavailable once it could not be), and since when (engine
+    // milliseconds) the main menu has seen no input (-1: not watching).
+    std::shared_ptr<const Recording> Demo;
+    bool DemoUnavailable = false;
+    int64_t MenuIdleSinceMs = -1;
 
     // Display.
     int32_t ScreenWidth = 0, ScreenHeight = 0;
@@ -165,6 +205,11 @@ struct RunContext {
 private:
     uint32_t fixedReseeds_ = 0;   // seedings so far with a fixed seed
 };
+
+// The drawing detail a gfx_detail setting starts with (0: none of the three).
+int32_t DetailLevelFor(int32_t gfxDetail);
+// The identity of the game folder's data set, worked out once a run.
+uint64_t RunDataSet(RunContext& run);
 
 // Creates the engine objects of the run (no window yet).
 void CreateEngineObjects(RunContext& run);

@@ -5,16 +5,45 @@
 #include "frontend/SplashScreen.h"
 #include "world/LevelLoad.h"
 #include "presentation/Presentation.h"
+#include "shell/StateHash.h"
 #include "base/IniFile.h"
 #include "base/platform/ExePath.h"
 #include "progress/Scoring.h"
 #include "world/WorldSteps.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 namespace grumlet {
+
+// What a demo on the title screen changes, put back when it ends.
+struct TMainForm::DemoRun {
+    std::unique_ptr<RunReplayer> replay;
+    TProgress progress;
+    uint32_t seed = 0, seedings = 0;
+    TRandom rng;
+    float frameTime = 0;
+    TStatusUnit status;
+    bool godMode = false, godModeBlink = false;
+    float cloudOffset = 0, windTimer = 0;
+    int32_t windDirection = 0;
+    bool fpsDone = false;
+    int32_t fpsFrames = 0;
+    float fpsSum = 0, measuredFps = 0;
+    int32_t detailLevel = 0;
+    TPopupFades popupFades;
+    TControls controls;
+    TMenuUnit menu;
+    bool wideScreen = false;
+    int32_t debug = 0, mouseSens = 1;
+    bool profilesInMemory = false;
+    std::optional<std::array<uint8_t, 32>> memoryProfile;
+    tv::ClockState clock;
+};
 
 TMainForm::TMainForm(const GameOptions& options) : Run(options) {}
 
@@ -116,6 +145,11 @@ std::string TMainForm::FilesLogLine() const {
 
 void TMainForm::WczytajUstawienia() {
     Run.Settings = ReadSettings(tamblewick::ConfigToRead(Run.Folders));
+    if (Run.Options.replay) {
+        // A replay runs with the settings the recorded run had; it writes no log file.
+        Run.Settings = Run.Options.replay->header.settings;
+        Run.Settings.Log = 0;
+    }
     // Said in the log once it exists, with the settings' own problems.
     std::string unread;
     ReadLevelInfoTable(Run.GameDir + "lvl/global.rdi", Run.LevelInfoTable, &unread);
@@ -137,7 +171,7 @@ bool TMainForm::EngineInit() {
     if (settings.Log == 1 && Run.Folders.perUser)
         tamblewick::MakeUserFolder(Run.Folders.stateDir, folderProblem);
     engine.SetLogHeader(FilesLogLine());
-    engine.SetDebugFile(Run.Folders.stateDir + "debug.log");
+    engine.SetDebugFile(Run.LogFolder() + "debug.log");
     engine.SetOptionB(true);
     engine.SetOptionC(1);
     engine.SetOptionD(1, 0);
@@ -209,19 +243,19 @@ bool TMainForm::EngineInit() {
         case 3:
             Run.Scene->SetQualityA(2);
             Run.Scene->SetQualityB(3);
-            Run.DetailLevel = 4;
+            Run.DetailLevel = DetailLevelFor(3);
             Run.TextureFactory->SetTextureMode(Run.TextureMemoryMB >= 320 ? 1 : 2);
             break;
         case 2:
             Run.Scene->SetQualityA(2);
             Run.Scene->SetQualityB(2);
-            Run.DetailLevel = 3;
+            Run.DetailLevel = DetailLevelFor(2);
             Run.TextureFactory->SetTextureMode(2);
             break;
         case 1:
             Run.Scene->SetQualityA(2);
             Run.Scene->SetQualityB(1);
-            Run.DetailLevel = 1;
+            Run.DetailLevel = DetailLevelFor(1);
             Run.TextureFactory->SetTextureMode(2);
             break;
         default:
@@ -232,6 +266,18 @@ bool TMainForm::EngineInit() {
 
 void TMainForm::FormDestroy() {
     if (!Run.Engine) return;
+    if (demo_) Run.Engine->SetOverlayTape(nullptr);
+    if (World && Run.Recorder) {
+        // Where the recorded run left the hero, to compare with a replay of it.
+        char where[96];
+        std::snprintf(where, sizeof where, "the run ends with the hero at x %.6g y %.6g",
+                      static_cast<double>(World->Hero.PlayerX), static_cast<double>(World->Hero.PlayerY));
+        Log(where);
+    }
+    if (Run.Recorder) {
+        Run.Recorder->Finish(StateHash(Run, Progress, World.get()));
+        Run.Engine->SetTape(nullptr);
+    }
     // A level still loaded when the window closes goes first, so that its
     // engine objects never outlive the engine.
     World.reset();
@@ -304,6 +350,18 @@ bool LoadsOrUnloads(int32_t state) {
 void TMainForm::AppIdle(bool& done) {
     done = false;
     if (terminated_) return;
+    if (!tapeStarted_) StartTape();
+    RunPass();
+    if (demo_) DemoPassEnd();
+    EndPassOnTape();
+    // A demo starts with a pass of its own, as the recorded run did.
+    if (demoDue_) {
+        demoDue_ = false;
+        if (!terminated_ && Run.GameState == State::MainMenu) StartDemo();
+    }
+}
+
+void TMainForm::RunPass() {
     if (!Run.Engine->PumpEvents()) {
         terminated_ = true;
         return;
@@ -322,6 +380,109 @@ void TMainForm::AppIdle(bool& done) {
     if (Run.GameState == State::Playing) PlayFrame();
     if (Run.Engine->QuitRequested()) terminated_ = true;
     if (Run.SoundManager) Run.SoundManager->UpdateSounds(Run.FrameTime);
+}
+
+void TMainForm::StartTape() {
+    tapeStarted_ = true;
+    tv::Engine& engine = *Run.Engine;
+    if (!engine.FrameClock()) return;   // the fixed clock of scripted runs records nothing
+    Run.FrameTime = 0;
+    if (const auto& rec = Run.Options.replay) {
+        // The run starts as the recorded one started.
+        const RecordingHeader& h = rec->header;
+        if (Run.ScreenWidth != h.screenWidth || Run.ScreenHeight != h.screenHeight)
+            Log("replay: the screen is " + std::to_string(Run.ScreenWidth) + "x" +
+                std::to_string(Run.ScreenHeight) + ", the recorded run had " +
+                std::to_string(h.screenWidth) + "x" + std::to_string(h.screenHeight));
+        engine.SetClockUs(h.clockStartUs);
+        Run.Seed = h.seed;
+        Run.RestartSeeding();
+        Run.GameState = h.gameState;
+        Progress.ChosenLevel = h.chosenLevel;
+        Progress.ReplayMode = h.replayMode;
+        Progress.PlayerLives = h.playerLives;
+        unsigned char bytes[32];
+        std::copy(h.progress.begin(), h.progress.end(), bytes);
+        Progress.ProfileData = DecodeProfile(bytes);
+        Run.ProfilesInMemory = true;
+        Run.MemoryProfile.reset();
+        if (h.profileOnDisk) Run.MemoryProfile = h.profileFile;
+        engine.inputSnapshot() = tv::InputSnapshot{};
+        engine.SetScriptedInput(true);
+        Run.Replayer = std::make_unique<RunReplayer>(*rec);
+        engine.SetTape(Run.Replayer.get());
+        engine.SetPaced(Run.Options.pacedReplay);
+        return;
+    }
+    std::string path = Run.Options.recordPath;
+    if (path.empty() && Run.Options.recordLastRun) {
+        // The log's folder may not exist yet (it is made for a log only).
+        std::string folderProblem;
+        if (Run.Folders.perUser) tamblewick::MakeUserFolder(Run.Folders.stateDir, folderProblem);
+        path = Run.LogFolder() + "last-run.rec";
+        // The run before stays one run longer.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            std::filesystem::rename(path, Run.LogFolder() + "last-run.1.rec", ec);
+        if (ec) Log("the previous recording could not be kept: " + ec.message());
+    }
+    if (path.empty()) return;
+    engine.SetClockUs(engine.ClockUs());
+    Run.RestartSeeding();
+    RecordingHeader h;
+    h.gameVersion = GameVersion();
+    h.dataSet = RunDataSet(Run);
+    h.seed = Run.Seed;
+    h.clockStartUs = engine.ClockUs();
+    h.screenWidth = Run.ScreenWidth;
+    h.screenHeight = Run.ScreenHeight;
+    h.settings = Run.Settings;
+    h.gameState = Run.GameState;
+    h.chosenLevel = Progress.ChosenLevel;
+    h.replayMode = Progress.ReplayMode;
+    h.playerLives = Progress.PlayerLives;
+    unsigned char bytes[32];
+    EncodeProfile(Progress.ProfileData, bytes);
+    std::copy(bytes, bytes + 32, h.progress.begin());
+    if (const auto stored = StoredProfile(Run, 0)) {
+        h.profileOnDisk = true;
+        EncodeProfile(*stored, bytes);
+        std::copy(bytes, bytes + 32, h.profileFile.begin());
+    }
+    auto recorder = std::make_unique<RunRecorder>();
+    std::string problem;
+    if (!recorder->Open(path, h, problem)) {
+        Log("this run is not recorded: " + problem);
+        return;
+    }
+    Log("recording this run to " + path);
+    Run.Recorder = std::move(recorder);
+    engine.SetTape(Run.Recorder.get());
+}
+
+void TMainForm::EndPassOnTape() {
+    auto hash = [this] { return StateHash(Run, Progress, World.get()); };
+    if (Run.Recorder) Run.Recorder->EndPass(hash);
+    RunReplayer* replay = Run.Replayer.get();
+    if (!replay || replayOver_) return;
+    const auto result = replay->EndPass(hash);
+    if (result == RunReplayer::PassResult::Going && terminated_) replay->GameEnded();
+    if (replay->Finished() || replay->Failed()) {
+        replayOver_ = true;
+        Run.Engine->SetTape(nullptr);
+        Log(replay->Failed() ? replay->Failure() : "replay matches");
+        // A replay shown to a player ends with the recording.
+        if (Run.Options.pacedReplay) terminated_ = true;
+        return;
+    }
+    // A replay shown to a player stops on Escape or a closed window.
+    const tv::InputSnapshot& live = Run.Engine->liveInput();
+    if (live.quitRequested || (Run.Options.pacedReplay && live.keys[SDL_SCANCODE_ESCAPE])) {
+        replayStopped_ = replayOver_ = true;
+        Run.Engine->SetTape(nullptr);
+        Log("replay stopped by the player at pass " + std::to_string(replay->Pass()));
+        terminated_ = true;
+    }
 }
 
 namespace {
@@ -368,6 +529,7 @@ void TMainForm::RunStateAction() {
             break;
         case State::MainMenu:
             MainMenuFrame(Run, Progress);
+            if (Run.GameState == State::MainMenu) WatchMenuIdle();
             break;
         case State::StartLevel:
             Progress.ReplayMode = false;
@@ -464,6 +626,178 @@ void TMainForm::RunStateAction() {
         default:
             break;  // unlisted states do nothing
     }
+}
+
+// ---------------------------------------------------------------------------
+// The title screen's demo
+// ---------------------------------------------------------------------------
+
+namespace {
+bool AnyKeyOrButton(const tv::InputSnapshot& in) {
+    return std::any_of(in.keys.begin(), in.keys.end(), [](bool k) { return k; }) || in.button[0] ||
+           in.button[1] || in.button[2];
+}
+}  // namespace
+
+void TMainForm::WatchMenuIdle() {
+    const tv::InputSnapshot& in = Run.Engine->inputSnapshot();
+    const int64_t now = Run.Engine->TickCount();
+    const bool moved = in.mouseX != idlePointerX_ || in.mouseY != idlePointerY_;
+    idlePointerX_ = in.mouseX;
+    idlePointerY_ = in.mouseY;
+    if (Run.MenuIdleSinceMs < 0 || moved || AnyKeyOrButton(in) || Run.Menu.NewGameConfirm) {
+        Run.MenuIdleSinceMs = now;
+        return;
+    }
+    if (now - Run.MenuIdleSinceMs >= kDemoAfterMs && Run.Engine->FrameClock()) demoDue_ = true;
+}
+
+void TMainForm::StartDemo() {
+    Run.MenuIdleSinceMs = -1;
+    if (!Run.Demo && !Run.DemoUnavailable) {
+        const std::string path = Run.GameDir + "demo/level0.rec";
+        std::string problem;
+        auto rec = ReadRecordingFile(path, problem);
+        if (rec) {
+            problem = CheckCompatible(rec->header, RunDataSet(Run));
+            if (!problem.empty()) problem = path + " cannot be shown: " + problem;
+        }
+        if (!problem.empty()) {
+            Log("no demo on the title screen: " + problem);
+            Run.DemoUnavailable = true;
+            return;
+        }
+        Run.Demo = std::make_shared<const Recording>(std::move(*rec));
+    }
+    if (!Run.Demo) return;
+    const RecordingHeader& h = Run.Demo->header;
+    tv::Engine& engine = *Run.Engine;
+
+    auto d = std::make_unique<DemoRun>();
+    d->progress = Progress;
+    d->seed = Run.Seed;
+    d->seedings = Run.Seedings();
+    d->rng = Run.Rng;
+    d->frameTime = Run.FrameTime;
+    d->status = Run.Status;
+    d->godMode = Run.GodMode;
+    d->godModeBlink = Run.GodModeBlink;
+    d->cloudOffset = Run.CloudOffset;
+    d->windTimer = Run.WindTimer;
+    d->windDirection = Run.WindDirection;
+    d->fpsDone = Run.FpsDone;
+    d->fpsFrames = Run.FpsFrames;
+    d->fpsSum = Run.FpsSum;
+    d->measuredFps = Run.MeasuredFps;
+    d->detailLevel = Run.DetailLevel;
+    d->popupFades = Run.PopupFades;
+    d->controls = Run.Controls;
+    d->menu = Run.Menu;
+    d->wideScreen = Run.WideScreen;
+    d->debug = Run.Settings.Debug;
+    d->mouseSens = Run.Settings.MouseSens;
+    d->profilesInMemory = Run.ProfilesInMemory;
+    d->memoryProfile = Run.MemoryProfile;
+    d->clock = engine.SaveClock();
+
+    // The state the recorded run started in: a fresh game, as far as play
+    // can tell, with the recorded profile kept in memory only.
+    engine.SetClockUs(h.clockStartUs);
+    Run.Seed = h.seed;
+    Run.RestartSeeding();
+    Run.FrameTime = 0;
+    Run.Status = TStatusUnit{};
+    Run.GodMode = Run.GodModeBlink = false;
+    Run.CloudOffset = Run.WindTimer = 0;
+    Run.WindDirection = 0;
+    Run.FpsDone = false;
+    Run.FpsFrames = -120;
+    Run.FpsSum = Run.MeasuredFps = 0;
+    Run.DetailLevel = DetailLevelFor(h.settings.GfxDetail);
+    Run.PopupFades = TPopupFades{};
+    Run.Controls = TControls{};
+    TMenuUnit fresh;
+    fresh.ScreenPicturesLoaded = Run.Menu.ScreenPicturesLoaded;
+    fresh.LoadingDisc = Run.Menu.LoadingDisc;
+    fresh.LastLoadingFrameMs = Run.Menu.LastLoadingFrameMs;
+    Run.Menu = fresh;
+    const float ratio = static_cast<float>(h.screenWidth) / static_cast<float>(h.screenHeight);
+    Run.WideScreen = ratio > 1.59f && ratio < 1.61f;
+    Run.Settings.Debug = h.settings.Debug;
+    Run.Settings.MouseSens = h.settings.MouseSens;
+    Progress.ChosenLevel = h.chosenLevel;
+    Progress.ReplayMode = h.replayMode;
+    Progress.PlayerLives = h.playerLives;
+    unsigned char bytes[32];
+    std::copy(h.progress.begin(), h.progress.end(), bytes);
+    Progress.ProfileData = DecodeProfile(bytes);
+    Run.ProfilesInMemory = true;
+    Run.MemoryProfile.reset();
+    if (h.profileOnDisk) Run.MemoryProfile = h.profileFile;
+    Run.GameState = h.gameState;
+
+    d->replay = std::make_unique<RunReplayer>(*Run.Demo);
+    engine.SetOverlayTape(d->replay.get());
+    // Shown at the speed it was played, unless a program runs the game.
+    engine.SetPaced(Run.Options.frameStepMs == 0 && (!Run.Options.replay || Run.Options.pacedReplay));
+    demo_ = std::move(d);
+    Log("demo: the title screen shows a recorded play of level 0");
+}
+
+void TMainForm::DemoPassEnd() {
+    auto hash = [this] { return StateHash(Run, Progress, World.get()); };
+    const auto result = demo_->replay->EndPass(hash);
+    if (terminated_) return;   // the window was closed: the game ends as it is
+    if (AnyKeyOrButton(Run.Engine->liveInput()))
+        EndDemo("stopped by the player");
+    else if (result == RunReplayer::PassResult::Matches)
+        EndDemo("over");
+    else if (result == RunReplayer::PassResult::Differs)
+        EndDemo("stopped: " + demo_->replay->Failure());
+}
+
+void TMainForm::EndDemo(const std::string& why) {
+    tv::Engine& engine = *Run.Engine;
+    engine.SetOverlayTape(nullptr);
+    engine.SetPaced(Run.Options.pacedReplay);
+    if (World) {
+        UnLoadLevel();
+        UnLoadLevelTex(Run.LoadedLevel);
+    }
+    if (Run.SoundManager) Run.SoundManager->StopAllSounds();
+    DemoRun& d = *demo_;
+    Progress = d.progress;
+    Run.Seed = d.seed;
+    Run.SetSeedings(d.seedings);
+    Run.Rng = d.rng;
+    Run.FrameTime = d.frameTime;
+    Run.Status = d.status;
+    Run.GodMode = d.godMode;
+    Run.GodModeBlink = d.godModeBlink;
+    Run.CloudOffset = d.cloudOffset;
+    Run.WindTimer = d.windTimer;
+    Run.WindDirection = d.windDirection;
+    Run.FpsDone = d.fpsDone;
+    Run.FpsFrames = d.fpsFrames;
+    Run.FpsSum = d.fpsSum;
+    Run.MeasuredFps = d.measuredFps;
+    Run.DetailLevel = d.detailLevel;
+    Run.PopupFades = d.popupFades;
+    Run.Controls = d.controls;
+    const uint32_t pictures = Run.Menu.ScreenPicturesLoaded;
+    Run.Menu = d.menu;
+    Run.Menu.ScreenPicturesLoaded = pictures;
+    Run.WideScreen = d.wideScreen;
+    Run.Settings.Debug = d.debug;
+    Run.Settings.MouseSens = d.mouseSens;
+    Run.ProfilesInMemory = d.profilesInMemory;
+    Run.MemoryProfile = d.memoryProfile;
+    engine.RestoreClock(d.clock);
+    engine.ResetTimeElapsed();
+    Run.GameState = State::MainMenu;
+    Run.MenuIdleSinceMs = -1;
+    Log("demo " + why);
+    demo_.reset();
 }
 
 void TMainForm::PlayFrame() {

@@ -31,8 +31,17 @@ public:
     // The engine objects of the run and the splash player.
     void EngineCreate();
     bool EngineInit();
-    // One pass of the main loop; done is always set to false.
+    // One pass of the main loop; done is always set to false. The first
+    // pass starts the run's recording or replay.
     void AppIdle(bool& done);
+    // The replay ended: it matched, or differs (Run.Replayer says where);
+    // a replay shown to a player was stopped by a key.
+    bool ReplayOver() const { return replayOver_; }
+    bool ReplayStopped() const { return replayStopped_; }
+    // The title screen's demo is being shown.
+    bool DemoPlaying() const { return demo_ != nullptr; }
+    // After this long without input the main menu shows the demo.
+    static constexpr int64_t kDemoAfterMs = 30000;
     // True once state 66 or a closed window has ended the game.
     bool Terminated() const { return terminated_; }
     // One frame of play, the only place its order is written down.
@@ -81,12 +90,29 @@ public:
 private:
     // The window icon's size; SDL takes one picture and the desktop scales it.
     static constexpr int kWindowIconSize = 128;
+    void RunPass();
+    void StartTape();
+    void EndPassOnTape();
+    // The title screen's demo: a shipped recording of level 0, played over
+    // the run (which goes on recording the player) from the state the
+    // recorded run started in; everything it changes is put back after.
+    void WatchMenuIdle();
+    void StartDemo();
+    void DemoPassEnd();
+    void EndDemo(const std::string& why);
+    struct DemoRun;
+    std::unique_ptr<DemoRun> demo_;
+    int idlePointerX_ = -1, idlePointerY_ = -1;
+    bool demoDue_ = false;
     void RunStateAction();
     // Loads a level with its pictures, or goes back to the menu with a message.
     void EnterLevel(int level, bool loadPictures);
     bool terminated_ = false;
     bool formCreated_ = false;
     std::string iconProblem_;   // logged once the log is open
+    bool tapeStarted_ = false;
+    bool replayOver_ = false;
+    bool replayStopped_ = false;
 };
 
 }  // namespace grumlet

@@ -59,6 +59,7 @@ case "$target" in
         printf '\0'
       done > "$seeds/$(basename "$level")"
     done ;;
+  fuzz_recording) seed 512 -name '*.rec'; maxlen=65536 ;;
   fuzz_level_records)
     # The used records of each shipped level: length prefix, merged.obj up
     # to its object count, collision.obj up to its box count.

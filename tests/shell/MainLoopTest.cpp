@@ -111,31 +111,13 @@ TEST_F(MainLoop, QuittingALevelWithNothingLoadedIsSafe) {
     EXPECT_NE(game_->Run.GameState, State::QuitLevel);
 }
 
-// A game folder that shares the shipped data of the built game but keeps
-// what the game writes (profiles, log) to itself.
-class ShippedDataFolder {
-public:
-    explicit ShippedDataFolder(const std::string& dist) {
-        namespace fs = std::filesystem;
-        for (const auto& entry : fs::directory_iterator(dist)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "profiles" || name == "debug.log" || name == "autorun") continue;
-            fs::create_symlink(entry.path(), fs::path(dir_.str()) / name);
-        }
-    }
-    std::string str() const { return dir_.str(); }
-
-private:
-    test::TempDir dir_;
-};
-
 TEST(MainLoopTiming, FirstFramesAfterALoadStartSlow) {
     // Loading draws frames of its own (the loading screen); none of that time
     // may reach the first play frames, which start from FrameTime 0.
     const char* dist = std::getenv("GRUMLET_DIST");
     if (!dist || !std::filesystem::exists(std::string(dist) + "/lvl/level0/merged.obj"))
         GTEST_SKIP() << "no shipped level 0 in $GRUMLET_DIST";
-    const ShippedDataFolder folder(dist);
+    const test::ShippedDataFolder folder(dist);
     TMainForm game(test::HeadlessOptions(folder.str()));
     ASSERT_TRUE(game.FormCreate());
     bool done = false;

@@ -34,6 +34,26 @@ private:
     std::filesystem::path path_;
 };
 
+// A game folder that shares the shipped data of the built game but keeps
+// what the game writes (profiles, log) to itself.
+class ShippedDataFolder {
+public:
+    explicit ShippedDataFolder(const std::string& dist) {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(dist)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "profiles" || name == "debug.log" || name == "autorun" ||
+                name.ends_with(".rec"))
+                continue;
+            fs::create_symlink(entry.path(), fs::path(dir_.str()) / name);
+        }
+    }
+    std::string str() const { return dir_.str(); }
+
+private:
+    TempDir dir_;
+};
+
 // A game on the headless engine with a fixed clock and seed, scripted input
 // and no dialogs; a window of w x h when given.
 inline GameOptions HeadlessOptions(const std::string& gameDir, int w = 0, int h = 0,

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <memory>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,6 +34,9 @@ struct Options {
     int width = 800, height = 600;
     std::map<long, std::string> screenshots;
     bool expectComplete = false;
+    std::string replay;   // a recording to play and check instead of a script
+    std::string record;   // where the run is recorded (frame clock instead of fixed)
+    bool framesGiven = false;
 };
 
 void Usage() {
@@ -39,7 +44,9 @@ void Usage() {
                  "usage: grumlet-sim [--data DIR] [--level N] [--frames N] [--frame-ms F] "
                  "[--seed S] [--input FILE] [--until-state S] [--trace FILE] "
                  "[--video headless|gl] [--size WxH] [--screenshot PASS:FILE.png]... "
-                 "[--expect-complete]\n"
+                 "[--expect-complete] [--record FILE]\n"
+                 "       grumlet-sim --replay FILE [--data DIR] [--trace FILE] [--video headless|gl]\n"
+                 "                   [--screenshot PASS:FILE.png]... [--frames N]\n"
                  "input scripts: one `PASS ACTION` a line, PASS absolute or +N; way-points\n"
                  "`+N wait NAME COND... [within N]` (see tools/sim/Script.h)\n");
 }
@@ -67,7 +74,12 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
         try {
             if (arg == "--data") o.data = v;
             else if (arg == "--level") o.level = std::stoi(v);
-            else if (arg == "--frames") o.frames = std::stol(v);
+            else if (arg == "--frames") {
+                o.frames = std::stol(v);
+                o.framesGiven = true;
+            }
+            else if (arg == "--replay") o.replay = v;
+            else if (arg == "--record") o.record = v;
             else if (arg == "--frame-ms") o.frameMs = std::stod(v);
             else if (arg == "--seed") o.seed = static_cast<uint32_t>(std::stoul(v));
             else if (arg == "--input") o.input = v;
@@ -96,6 +108,12 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.video != "headless" && o.video != "gl") {
         error = "--video must be headless or gl";
+        return false;
+    }
+    if (!o.replay.empty() && (!o.input.empty() || o.level >= 0 || !o.record.empty() ||
+                              o.expectComplete || !o.untilState.empty())) {
+        error = "--replay plays a recording as it was: no --input, --level, --record, "
+                "--expect-complete or --until-state with it";
         return false;
     }
     if (o.frames < 0 || o.frameMs <= 0 || o.width <= 0 || o.height <= 0) {
@@ -288,10 +306,36 @@ int main(int argc, char** argv) {
     if (opt.video == "gl" && !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
+    std::shared_ptr<const grumlet::Recording> recording;
+    if (!opt.replay.empty()) {
+        auto rec = grumlet::ReadRecordingFile(opt.replay, error);
+        if (rec) {
+            error = grumlet::CheckCompatible(
+                rec->header, grumlet::DataSetIdentity(opt.data.empty() ? "." : opt.data));
+            if (!error.empty()) error = opt.replay + " cannot be replayed: " + error;
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "grumlet-sim: %s\n", error.c_str());
+            return 2;
+        }
+        opt.width = rec->header.screenWidth;
+        opt.height = rec->header.screenHeight;
+        if (!opt.framesGiven) opt.frames = std::numeric_limits<long>::max();
+        recording = std::make_shared<const grumlet::Recording>(std::move(*rec));
+    }
+
     grumlet::GameOptions go = grumlet::ScriptedGameOptions(
         opt.data, opt.video == "gl" ? tv::BackendKind::Gl : tv::BackendKind::Headless, opt.width,
         opt.height, opt.frameMs);
     go.seed = opt.seed;
+    if (recording || !opt.record.empty()) {
+        // Recordings run on the frame clock: steps of --frame-ms when
+        // recorded here, the recorded steps when replayed.
+        go.fixedClock = false;
+        go.frameStepMs = opt.frameMs;
+        go.recordPath = opt.record;
+        go.replay = recording;
+    }
 
     std::ofstream trace;
     if (!opt.trace.empty()) {
@@ -321,7 +365,7 @@ int main(int argc, char** argv) {
     long completedAt = -1;
     std::vector<std::string> deaths;
     bool wasDying = false;
-    for (; pass < opt.frames && !game.Terminated(); ++pass) {
+    for (; pass < opt.frames && !game.Terminated() && !game.ReplayOver(); ++pass) {
         bool scriptEnds = false;
         for (const sim::ScriptEvent* e : script.Due(pass, probe)) {
             if (e->action == "end") scriptEnds = true;
@@ -376,6 +420,23 @@ int main(int argc, char** argv) {
                                Num(probe["gifts"]) + ", MissionComplete " +
                                (probe["complete"] != 0 ? "true" : "false") + "; " + Where(probe, script));
     }
+    std::string replayed;
+    if (recording) {
+        const grumlet::RunReplayer* replay = game.Run.Replayer.get();
+        if (!replay)
+            failures.push_back("the replay did not start");
+        else if (replay->Failed())
+            failures.push_back(replay->Failure());
+        else if (replay->Finished())
+            replayed = "replay matches";
+        else if (pass >= opt.frames)
+            replayed = "replay matches so far: " + std::to_string(pass) + " of " +
+                       std::to_string(recording->passes) + " passes (stopped by --frames)";
+        else
+            failures.push_back("the game ended at pass " + std::to_string(pass) +
+                               ", before the recording's end at pass " +
+                               std::to_string(recording->passes));
+    }
     for (const auto& f : failures) std::fprintf(stderr, "grumlet-sim: FAILED: %s\n", f.c_str());
 
     std::ostringstream summary;
@@ -396,6 +457,7 @@ int main(int argc, char** argv) {
                 << "\",\"failures\":" << failures.size();
     summary << "}";
     game.FormDestroy();
+    if (!replayed.empty() && failures.empty()) std::cout << replayed << std::endl;
     std::cout << summary.str() << std::endl;
     if (screenshotsFailed > 0) {
         std::fprintf(stderr, "grumlet-sim: %d screenshot(s) could not be taken (headless has no pixels)\n",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <functional>
@@ -129,13 +131,20 @@ TEST(SingleInstance, LauncherStartsWhenNoLockFileCanBeMade) {
     launcher.setProcessEnvironment(env);
     launcher.start(LAUNCHER_EXE, {});
     ASSERT_TRUE(launcher.waitForStarted());
-    EXPECT_FALSE(launcher.waitForFinished(1500)) << "the launcher runs";
+    // It says so (however long a busy machine takes to start it) and runs on.
+    const QByteArray said = "single-instance lock not available, starting anyway: "
+                            "/nonexistent/launcher-test/VelmoraLauncher_Mutex_Grumlet.lock";
+    launcher.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    for (int i = 0; i < 1200 && !err.contains(said) && launcher.state() == QProcess::Running; ++i) {
+        launcher.waitForReadyRead(50);
+        err += launcher.readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains(said)) << err.constData();
+    EXPECT_FALSE(launcher.waitForFinished(500)) << "the launcher runs";
     EXPECT_EQ(launcher.state(), QProcess::Running);
     launcher.kill();
     launcher.waitForFinished();
-    EXPECT_TRUE(launcher.readAllStandardError().contains(
-        "single-instance lock not available, starting anyway: "
-        "/nonexistent/launcher-test/VelmoraLauncher_Mutex_Grumlet.lock"));
 }
 
 TEST(SingleInstance, WithoutADisplayTheLauncherSaysSoAndEnds) {
@@ -147,7 +156,7 @@ TEST(SingleInstance, WithoutADisplayTheLauncherSaysSoAndEnds) {
     QProcess launcher;
     launcher.setProcessEnvironment(env);
     launcher.start(LAUNCHER_EXE, {});
-    ASSERT_TRUE(launcher.waitForFinished(10000));
+    ASSERT_TRUE(launcher.waitForFinished(60000));
     EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit) << "no abort in Qt";
     EXPECT_EQ(launcher.exitCode(), 2);
     EXPECT_TRUE(launcher.readAllStandardError().contains("launcher: no display."));
@@ -164,15 +173,23 @@ TEST(SingleInstance, SecondLauncherIsRefused) {
     first.setProcessEnvironment(env);
     first.start(LAUNCHER_EXE, {});
     ASSERT_TRUE(first.waitForStarted());
+    // Until the first launcher holds its lock (the file may exist a moment
+    // before it is locked); a busy machine may take its time starting it.
     const QString lock = runtime.path() + "/VelmoraLauncher_Mutex_Grumlet.lock";
-    for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QTest::qWait(50);
-    ASSERT_TRUE(QFile::exists(lock));
-    QTest::qWait(200);
+    auto held = [&] {
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);   // also lets go of the lock if this test got it
+        return locked;
+    };
+    for (int i = 0; i < 1200 && !held(); ++i) QTest::qWait(50);
+    ASSERT_TRUE(held());
 
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(LAUNCHER_EXE, {});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_NE(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardError().contains("Error: This launcher is running already!"));
     EXPECT_EQ(first.state(), QProcess::Running);

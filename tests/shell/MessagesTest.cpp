@@ -75,7 +75,7 @@ TEST(Messages, RunningAlreadyBoxAppearsOnAnX11Display) {
     const std::string shot = runtime.str() + "running_already.png";
     runtime.Write("box.sh",
                   "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY \"$1\" & pid=$!\n"
-                  "for i in $(seq 1 100); do\n"
+                  "for i in $(seq 1 600); do\n"
                   "  xwininfo -name Error 2>/dev/null | grep -q IsViewable && break\n"
                   "  sleep 0.1\n"
                   "done\n"

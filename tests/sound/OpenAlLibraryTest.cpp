@@ -34,7 +34,7 @@ protected:
     // Waits for the channel to leave the playing state; the generous limit
     // only matters on a machine too busy to run the mixer in time.
     int StatusAfterFinish(int channel) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int status = library->SQUALL_Channel_Status(channel);
         while (status == SQUALL_CHANNEL_STATUS_PLAY && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -96,8 +96,10 @@ TEST_F(SoundLibraryOnOpenAl, ASoundThatEndsReportsNotPlaying) {
 // holds (about a second), the looping one past the end of its file, and the
 // other must end when its file does.
 TEST_F(SoundLibraryOnOpenAl, StreamedSoundsPlayOnPastTheQueueAndEndWithTheFile) {
+    // The tune lasts far longer than the queue, so that a test thread the
+    // machine keeps waiting cannot miss the moment both still play.
     const std::string tune = dir.path() + "tune.ogg";
-    soundtest::WriteToneOgg(tune, 1.6f, 330.0f, 44100, 2);
+    soundtest::WriteToneOgg(tune, 6.0f, 330.0f, 44100, 2);
     const int looped = library->SQUALL_Sample_LoadFile(shortTone.c_str(), 0, nullptr);
     const int once = library->SQUALL_Sample_LoadFile(tune.c_str(), 0, nullptr);
     ASSERT_GE(looped, 1);
@@ -106,9 +108,13 @@ TEST_F(SoundLibraryOnOpenAl, StreamedSoundsPlayOnPastTheQueueAndEndWithTheFile) 
     const int onceChannel = library->SQUALL_Sample_PlayEx(once, 0, 0, 1, 128, 100, 0, 50);
     ASSERT_GE(loopChannel, 1);
     ASSERT_GE(onceChannel, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-    EXPECT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_PLAY);
-    EXPECT_EQ(library->SQUALL_Channel_Status(onceChannel), SQUALL_CHANNEL_STATUS_PLAY);
+    // Both play on while more than the queue has been played.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+        ASSERT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_PLAY);
+        ASSERT_EQ(library->SQUALL_Channel_Status(onceChannel), SQUALL_CHANNEL_STATUS_PLAY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     EXPECT_EQ(StatusAfterFinish(onceChannel), SQUALL_CHANNEL_STATUS_NONE);
     EXPECT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_PLAY);
     // Paused, it stays paused (running dry is not mistaken for the end).
@@ -268,9 +274,14 @@ TEST_F(SoundLibraryOutput, APlayedSoundReachesTheOutput) {
                 auto library = CreateOpenAlSquall();
                 if (library->SQUALL_Init(nullptr) != 0) std::exit(2);
                 const int sample = library->SQUALL_Sample_LoadFile(tone.c_str(), memory, nullptr);
-                if (library->SQUALL_Sample_PlayEx(sample, 0, 0, 1, 128, 100, 0, 50) < 1)
-                    std::exit(3);
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                const int channel = library->SQUALL_Sample_PlayEx(sample, 0, 0, 1, 128, 100, 0, 50);
+                if (channel < 1) std::exit(3);
+                // The tone played to its end is in the file, however slowly
+                // the machine let the mixer run.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (library->SQUALL_Channel_Status(channel) == SQUALL_CHANNEL_STATUS_PLAY &&
+                       std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 library->SQUALL_Free();
                 std::exit(0);
             },

@@ -195,7 +195,8 @@ LAUNCHER_WIN=$(x xdotool search --onlyvisible --name '^Velmora Games Launcher$' 
 wait_for 10 "the settings window has no icon" has_icon "$LAUNCHER_WIN"
 eval "$(x xdotool getwindowgeometry --shell "$LAUNCHER_WIN")"
 shot 01-settings
-say "settings window at $X,$Y; pressing its start button"
+say "settings window at $X,$Y; ticking full screen and pressing its start button"
+click_at $((X + 255)) $((Y + 211))     # the full-screen check box (the shipped file asks for a window)
 click_at $((X + 161)) $((Y + 264))
 
 OWN_CONFIG="$CONFIG_HOME/tamblewick/config.ini"

@@ -456,6 +456,7 @@ std::vector<Case> Cases() {
         Outcome::Either);
     cases.back().play = [](TMainForm& game) {
         const int start = game.Run.Engine->TickCount();
+        game.Run.Settings.Language = "pl";   // the script the row damaged, whatever the locale
         game.Run.GameState = State::EndSequence;
         bool done = false;
         game.AppIdle(done);   // plays the whole splash

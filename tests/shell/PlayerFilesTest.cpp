@@ -120,7 +120,7 @@ TEST_F(PlayerFiles, ALogThatCannotBeWrittenIsSaidOnceAndTheGameGoesOn) {
     game->Log("one more line");
     game->Log("and another");
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string said = "cannot write the log " + home() + ".local/state/tamblewick/debug.log";
+    const std::string said = home() + ".local/state/tamblewick/debug.log cannot be opened";
     const auto at = err.find(said);
     EXPECT_NE(at, std::string::npos) << err;
     EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said once: " << err;

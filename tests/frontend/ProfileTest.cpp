@@ -255,9 +255,14 @@ TEST(ProfileCrash, KilledSavesNeverLeaveADamagedProfile) {
     std::uniform_int_distribution<int> delayUs(0, 3000);
     int lastSeen = 0;
     for (int round = 0; round < 150; ++round) {
+        // The child says when its first save is done, so the random kill
+        // falls among its saves however slow the machine or its disk is.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ready[0]);
             // Saves with an increasing counter in two fields, so a record
             // mixed from two saves would show.
             RunContext childRun;
@@ -267,8 +272,18 @@ TEST(ProfileCrash, KilledSavesNeverLeaveADamagedProfile) {
                 p.ProfileData.Score = k;
                 p.ProfileData.LevelsCompleted = k;
                 SaveProfile(childRun, p, 0);
+                if (k == lastSeen + 1) {
+                    const char one = 1;
+                    if (write(ready[1], &one, 1) != 1) _exit(1);
+                    close(ready[1]);
+                }
             }
         }
+        close(ready[1]);
+        char got = 0;
+        const ssize_t n = read(ready[0], &got, 1);   // blocks until the first save
+        close(ready[0]);
+        ASSERT_EQ(n, 1) << "round " << round << ": the child ended before its first save";
         usleep(static_cast<useconds_t>(delayUs(random)));
         kill(child, SIGKILL);
         int status = 0;
@@ -279,7 +294,7 @@ TEST(ProfileCrash, KilledSavesNeverLeaveADamagedProfile) {
         TProgress loaded;
         ASSERT_EQ(LoadProfile(run, loaded, 0), ProfileLoad::Read) << "round " << round;
         ASSERT_EQ(loaded.ProfileData.Score, loaded.ProfileData.LevelsCompleted) << "round " << round;
-        ASSERT_GE(loaded.ProfileData.Score, lastSeen) << "round " << round;
+        ASSERT_GT(loaded.ProfileData.Score, lastSeen) << "round " << round << ": a newer save";
         lastSeen = loaded.ProfileData.Score;
     }
     EXPECT_GT(lastSeen, 0) << "the children saved something";

@@ -71,9 +71,9 @@ for name in gfx lvl sfx splash demo; do
     [ -e "$DIST/$name" ] && ln -s "$DIST/$name" "$GAME/$name"
 done
 cp "$DIST/config.ini" "$GAME/config.ini"
+# Into [setup]: the file ends with its [keys] section.
 for kv in full_screen=0 res_x=800 res_y=600 intro=0 log=1; do
-    sed -i "/^${kv%%=*}=/d" "$GAME/config.ini"
-    echo "$kv" >>"$GAME/config.ini"
+    sed -i -e "/^${kv%%=*}=/d" -e "s/^\[setup\]\$/[setup]\n$kv/" "$GAME/config.ini"
 done
 echo 1 >"$GAME/autorun"
 

@@ -398,15 +398,7 @@ void TMainForm::StartTape() {
         Run.Seed = h.seed;
         Run.RestartSeeding();
         Run.GameState = h.gameState;
-        Progress.ChosenLevel = h.chosenLevel;
-        Progress.ReplayMode = h.replayMode;
-        Progress.PlayerLives = h.playerLives;
-        unsigned char bytes[32];
-        std::copy(h.progress.begin(), h.progress.end(), bytes);
-        Progress.ProfileData = DecodeProfile(bytes);
-        Run.ProfilesInMemory = true;
-        Run.MemoryProfile.reset();
-        if (h.profileOnDisk) Run.MemoryProfile = h.profileFile;
+        TakeRecordedProgress(h);
         engine.inputSnapshot() = tv::InputSnapshot{};
         engine.SetScriptedInput(true);
         Run.Replayer = std::make_unique<RunReplayer>(*rec);
@@ -628,6 +620,20 @@ void TMainForm::RunStateAction() {
     }
 }
 
+// The progress a recorded run started with, and its profile, kept in memory
+// only: a replay and the demo never read or write a profile on disk.
+void TMainForm::TakeRecordedProgress(const RecordingHeader& h) {
+    Progress.ChosenLevel = h.chosenLevel;
+    Progress.ReplayMode = h.replayMode;
+    Progress.PlayerLives = h.playerLives;
+    unsigned char bytes[32];
+    std::copy(h.progress.begin(), h.progress.end(), bytes);
+    Progress.ProfileData = DecodeProfile(bytes);
+    Run.ProfilesInMemory = true;
+    Run.MemoryProfile.reset();
+    if (h.profileOnDisk) Run.MemoryProfile = h.profileFile;
+}
+
 // ---------------------------------------------------------------------------
 // The title screen's demo
 // ---------------------------------------------------------------------------
@@ -725,15 +731,7 @@ void TMainForm::StartDemo() {
     Run.WideScreen = ratio > 1.59f && ratio < 1.61f;
     Run.Settings.Debug = h.settings.Debug;
     Run.Settings.MouseSens = h.settings.MouseSens;
-    Progress.ChosenLevel = h.chosenLevel;
-    Progress.ReplayMode = h.replayMode;
-    Progress.PlayerLives = h.playerLives;
-    unsigned char bytes[32];
-    std::copy(h.progress.begin(), h.progress.end(), bytes);
-    Progress.ProfileData = DecodeProfile(bytes);
-    Run.ProfilesInMemory = true;
-    Run.MemoryProfile.reset();
-    if (h.profileOnDisk) Run.MemoryProfile = h.profileFile;
+    TakeRecordedProgress(h);
     Run.GameState = h.gameState;
 
     d->replay = std::make_unique<RunReplayer>(*Run.Demo);

@@ -16,6 +16,8 @@
 
 namespace grumlet {
 
+struct RecordingHeader;
+
 class TMainForm {
 public:
     explicit TMainForm(const GameOptions& options = {});
@@ -93,6 +95,8 @@ private:
     void RunPass();
     void StartTape();
     void EndPassOnTape();
+    // The recorded run's progress and profile, held in memory only.
+    void TakeRecordedProgress(const RecordingHeader& h);
     // The title screen's demo: a shipped recording of level 0, played over
     // the run (which goes on recording the player) from the state the
     // recorded run started in; everything it changes is put back after.

@@ -101,8 +101,8 @@ void UpdatePopups(TPopUpUnit& unit, const THero& hero, RunContext& run) {
 
 void PopupStep(TPopUpUnit& unit, RunContext& run, int n, int near) {
     if (n < 1 || n > kPopupSlots) return;
-    int32_t& state = run.PopupFades.PopupState[n];
-    float& alpha = run.PopupFades.PopupAlpha[n];
+    int32_t& state = run.Play.PopupFades.PopupState[n];
+    float& alpha = run.Play.PopupFades.PopupAlpha[n];
 
     bool opening = false;
     if (near == 1 && state == PopupFade::Hidden) {

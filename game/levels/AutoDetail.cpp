@@ -7,17 +7,18 @@ namespace grumlet {
 // the drawing detail on a slow machine. The first frames after a load are slow
 // anyway and are not measured.
 void AutoDetail(RunContext& run) {
-    if (run.FpsDone) return;
-    if (run.FpsFrames >= 1) run.FpsSum += run.Engine->GetFPS();
-    run.FpsFrames += 1;
-    if (run.FpsFrames != 120) return;
-    run.MeasuredFps = run.FpsSum / 119;
-    if (run.MeasuredFps <= 25 && run.DetailLevel > 3) run.DetailLevel = 3;
-    if (run.MeasuredFps <= 20 && run.DetailLevel > 2) run.DetailLevel = 2;
-    if (run.MeasuredFps <= 15 && run.DetailLevel > 1) run.DetailLevel = 1;
-    run.FpsFrames = 1;
-    run.FpsSum = 0;
-    run.FpsDone = true;
+    TFrameRateProbe& probe = run.Play.FrameRate;
+    if (probe.Done) return;
+    if (probe.Frames >= 1) probe.Sum += run.Engine->GetFPS();
+    probe.Frames += 1;
+    if (probe.Frames != 120) return;
+    probe.MeasuredFps = probe.Sum / 119;
+    if (probe.MeasuredFps <= 25 && run.DetailLevel > 3) run.DetailLevel = 3;
+    if (probe.MeasuredFps <= 20 && run.DetailLevel > 2) run.DetailLevel = 2;
+    if (probe.MeasuredFps <= 15 && run.DetailLevel > 1) run.DetailLevel = 1;
+    probe.Frames = 1;
+    probe.Sum = 0;
+    probe.Done = true;
 }
 
 }  // namespace grumlet

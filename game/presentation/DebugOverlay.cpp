@@ -139,7 +139,7 @@ void DrawDebugText(const LevelWorld& world, RunContext& run) {
 
     text.BeginText();
     line("FPS:", Digits4(run.Engine->GetFPS()), 70, 100, black);
-    line("avFPS:", Digits4(run.MeasuredFps), 200, 90, black);
+    line("avFPS:", Digits4(run.Play.FrameRate.MeasuredFps), 200, 90, black);
     line("mouse.x:", Digits4(mx), 300, 110, red);
     line("mouse.y:", Digits4(my), 300, 120, red);
     line("mouse.z:", Digits4(mz), 300, 130, red);

@@ -52,11 +52,12 @@ void OpenDoorNearHero(LevelWorld& w, RunContext& run, TLevelObject& o, int32_t i
 
 // The wind turns now and then; plants lean with it and bounce back at 4 degrees.
 void SwayInWind(RunContext& run, TLevelObject& o) {
-    if (run.WindTimer > 0.75f) {
-        run.WindDirection = run.Rng.Random(2);
-        run.WindTimer = 0;
+    TSky& sky = run.Play.Sky;
+    if (sky.WindTimer > 0.75f) {
+        sky.WindDirection = run.Rng.Random(2);
+        sky.WindTimer = 0;
     }
-    o.SwayDir = run.WindDirection == 0 ? -1 : 1;
+    o.SwayDir = sky.WindDirection == 0 ? -1 : 1;
     if (o.Z < 90 && o.Vegetation == 1) {
         o.RotZ += 0.002f * o.SwaySpeed * run.FrameTime * static_cast<float>(o.SwayDir);
         if (o.RotZ > 4 || o.RotZ < -4) {
@@ -91,7 +92,7 @@ void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
     const THero& hero = w.Hero;
     TObjectSlot* slots = w.ObjectSlots;
     w.ObjectsDrawn = 0;
-    run.WindTimer += run.FrameTime * 0.001f;
+    run.Play.Sky.WindTimer += run.FrameTime * 0.001f;
     if (w.Particles) w.Particles->BeginParticleFrame();
     const int32_t count = std::min(w.ObjectCount, kMaxLevelObjects);
     if (count < 1) return;

@@ -19,7 +19,7 @@
 #include "run/Animation.h"
 #include "run/FontSystem.h"
 #include "run/MenuState.h"
-#include "run/PopupFades.h"
+#include "run/PlayCarry.h"
 #include "run/Status.h"
 #include "sound/SoundManager.h"
 
@@ -76,17 +76,6 @@ struct GameOptions {
 // caller, messages to stderr only, a window of width x height when given.
 GameOptions ScriptedGameOptions(const std::string& gameDir, tv::BackendKind backend,
                                 int width = 0, int height = 0, double frameMs = 16.0);
-
-// Keyboard, game controller and mouse as the last play frame read them: the
-// keys are the player's play keys (config.ini [keys]) or the controller's
-// matching buttons.
-struct TControls {
-    bool KeyUp = false, KeyDown = false, KeyLeft = false, KeyRight = false;
-    bool KeyShoot = false, KeyPause = false;
-    int32_t MouseMoveX = 0, MouseMoveY = 0;
-    int16_t MouseButton1 = 0, MouseButton2 = 0, MouseButton3 = 0;
-    int32_t MouseWheel = 0;
-};
 
 // What LoadLevelTex registered for a level. The pictures stay while the level
 // is restarted, so these values outlive its worlds: a new world copies them.
@@ -156,48 +145,25 @@ struct RunContext {
     // The data set of the game folder, once it has been worked out.
     std::optional<uint64_t> DataSet;
 
-    // The title screen's demo: the shipped recording (loaded when first
-    // needed; DemoUnavailable once it could not be), and since when (engine
-    // milliseconds) the main menu has seen no input (-1: not watching).
-    std::shared_ptr<const Recording> Demo;
-    bool DemoUnavailable = false;
-    int64_t MenuIdleSinceMs = -1;
-
     // Display.
     int32_t ScreenWidth = 0, ScreenHeight = 0;
-    int32_t WindowCentreX = 0, WindowCentreY = 0;
     float Scale2DX = 1, Scale2DY = 1;
     bool WideScreen = false;
     float CameraFov = 25;
     float CameraZBase = -10;
     int32_t DetailLevel = 0;
-    int32_t TextureMemoryMB = 0;
-
-    // Automatic detail: measured once per run, over the first play frames.
-    bool FpsDone = false;
-    int32_t FpsFrames = -120;
-    float FpsSum = 0;
-    float MeasuredFps = 0;
 
     // The level whose pictures are registered, and those pictures.
     int32_t LoadedLevel = 0;
     TLevelPictures Pictures;
 
-    // The sky: the clouds drift with the wind, which the object pass turns
-    // now and then; neither starts again with a level.
-    float CloudOffset = 0;
-    float WindTimer = 0;
-    int32_t WindDirection = 0;
-
-    TControls Controls;
+    // What play carries from one level to the next, by room.
+    TPlayCarry Play;
 
     // The named timers and the hero's god mode go on across level loads.
     TStatusUnit Status;
-    bool GodMode = false, GodModeBlink = false;
+    bool GodMode = false;
     TAnimationUnit Animation;
-
-    // The tutorial banners fade on across level loads.
-    TPopupFades PopupFades;
 
     TFontSystem Fonts;
     TMenuUnit Menu;   // front-end screen state

@@ -28,15 +28,9 @@ struct TMainForm::DemoRun {
     TRandom rng;
     float frameTime = 0;
     TStatusUnit status;
-    bool godMode = false, godModeBlink = false;
-    float cloudOffset = 0, windTimer = 0;
-    int32_t windDirection = 0;
-    bool fpsDone = false;
-    int32_t fpsFrames = 0;
-    float fpsSum = 0, measuredFps = 0;
+    bool godMode = false;
+    TPlayCarry play;
     int32_t detailLevel = 0;
-    TPopupFades popupFades;
-    TControls controls;
     TMenuUnit menu;
     bool wideScreen = false;
     int32_t debug = 0, mouseSens = 1;
@@ -192,8 +186,8 @@ bool TMainForm::EngineInit() {
         engine.SetGamma(settings.Gamma);
         int x = 0, y = 0, w = 0, h = 0;
         engine.GetWindowRect(x, y, w, h);
-        Run.WindowCentreX = x + w / 2;
-        Run.WindowCentreY = y + h / 2;
+        windowCentreX_ = x + w / 2;
+        windowCentreY_ = y + h / 2;
     }
     if (!opened) return false;
     engine.SetOptionE(true);
@@ -234,17 +228,17 @@ bool TMainForm::EngineInit() {
 
     InitHeroAnimations(Run.Animation);
 
-    Run.TextureMemoryMB = RoundHalfEven(
+    textureMemoryMB_ = RoundHalfEven(
         static_cast<double>(Run.TextureFactory->GetAvailableMemory()) / 1000000.0 / 1.36);
-    Log("Mem :" + std::to_string(RoundHalfEven(Run.TextureMemoryMB * 1.36)) + " MB // " +
-        std::to_string(Run.TextureMemoryMB));
+    Log("Mem :" + std::to_string(RoundHalfEven(textureMemoryMB_ * 1.36)) + " MB // " +
+        std::to_string(textureMemoryMB_));
 
     switch (settings.GfxDetail) {
         case 3:
             Run.Scene->SetQualityA(2);
             Run.Scene->SetQualityB(3);
             Run.DetailLevel = DetailLevelFor(3);
-            Run.TextureFactory->SetTextureMode(Run.TextureMemoryMB >= 320 ? 1 : 2);
+            Run.TextureFactory->SetTextureMode(textureMemoryMB_ >= 320 ? 1 : 2);
             break;
         case 2:
             Run.Scene->SetQualityA(2);
@@ -651,16 +645,16 @@ void TMainForm::WatchMenuIdle() {
     const bool moved = in.mouseX != idlePointerX_ || in.mouseY != idlePointerY_;
     idlePointerX_ = in.mouseX;
     idlePointerY_ = in.mouseY;
-    if (Run.MenuIdleSinceMs < 0 || moved || AnyKeyOrButton(in) || Run.Menu.NewGameConfirm) {
-        Run.MenuIdleSinceMs = now;
+    if (menuIdleSinceMs_ < 0 || moved || AnyKeyOrButton(in) || Run.Menu.NewGameConfirm) {
+        menuIdleSinceMs_ = now;
         return;
     }
-    if (now - Run.MenuIdleSinceMs >= kDemoAfterMs && Run.Engine->FrameClock()) demoDue_ = true;
+    if (now - menuIdleSinceMs_ >= kDemoAfterMs && Run.Engine->FrameClock()) demoDue_ = true;
 }
 
 void TMainForm::StartDemo() {
-    Run.MenuIdleSinceMs = -1;
-    if (!Run.Demo && !Run.DemoUnavailable) {
+    menuIdleSinceMs_ = -1;
+    if (!demoRecording_ && !demoUnavailable_) {
         const std::string path = Run.GameDir + "demo/level0.rec";
         std::string problem;
         auto rec = ReadRecordingFile(path, problem);
@@ -670,13 +664,13 @@ void TMainForm::StartDemo() {
         }
         if (!problem.empty()) {
             Log("no demo on the title screen: " + problem);
-            Run.DemoUnavailable = true;
+            demoUnavailable_ = true;
             return;
         }
-        Run.Demo = std::make_shared<const Recording>(std::move(*rec));
+        demoRecording_ = std::make_shared<const Recording>(std::move(*rec));
     }
-    if (!Run.Demo) return;
-    const RecordingHeader& h = Run.Demo->header;
+    if (!demoRecording_) return;
+    const RecordingHeader& h = demoRecording_->header;
     tv::Engine& engine = *Run.Engine;
 
     auto d = std::make_unique<DemoRun>();
@@ -687,17 +681,8 @@ void TMainForm::StartDemo() {
     d->frameTime = Run.FrameTime;
     d->status = Run.Status;
     d->godMode = Run.GodMode;
-    d->godModeBlink = Run.GodModeBlink;
-    d->cloudOffset = Run.CloudOffset;
-    d->windTimer = Run.WindTimer;
-    d->windDirection = Run.WindDirection;
-    d->fpsDone = Run.FpsDone;
-    d->fpsFrames = Run.FpsFrames;
-    d->fpsSum = Run.FpsSum;
-    d->measuredFps = Run.MeasuredFps;
+    d->play = Run.Play;
     d->detailLevel = Run.DetailLevel;
-    d->popupFades = Run.PopupFades;
-    d->controls = Run.Controls;
     d->menu = Run.Menu;
     d->wideScreen = Run.WideScreen;
     d->debug = Run.Settings.Debug;
@@ -713,15 +698,9 @@ void TMainForm::StartDemo() {
     Run.RestartSeeding();
     Run.FrameTime = 0;
     Run.Status = TStatusUnit{};
-    Run.GodMode = Run.GodModeBlink = false;
-    Run.CloudOffset = Run.WindTimer = 0;
-    Run.WindDirection = 0;
-    Run.FpsDone = false;
-    Run.FpsFrames = -120;
-    Run.FpsSum = Run.MeasuredFps = 0;
+    Run.GodMode = false;
+    Run.Play = TPlayCarry{};
     Run.DetailLevel = DetailLevelFor(h.settings.GfxDetail);
-    Run.PopupFades = TPopupFades{};
-    Run.Controls = TControls{};
     TMenuUnit fresh;
     fresh.ScreenPicturesLoaded = Run.Menu.ScreenPicturesLoaded;
     fresh.LoadingDisc = Run.Menu.LoadingDisc;
@@ -734,7 +713,7 @@ void TMainForm::StartDemo() {
     TakeRecordedProgress(h);
     Run.GameState = h.gameState;
 
-    d->replay = std::make_unique<RunReplayer>(*Run.Demo);
+    d->replay = std::make_unique<RunReplayer>(*demoRecording_);
     engine.SetOverlayTape(d->replay.get());
     // Shown at the speed it was played, unless a program runs the game.
     engine.SetPaced(Run.Options.frameStepMs == 0 && (!Run.Options.replay || Run.Options.pacedReplay));
@@ -771,17 +750,8 @@ void TMainForm::EndDemo(const std::string& why) {
     Run.FrameTime = d.frameTime;
     Run.Status = d.status;
     Run.GodMode = d.godMode;
-    Run.GodModeBlink = d.godModeBlink;
-    Run.CloudOffset = d.cloudOffset;
-    Run.WindTimer = d.windTimer;
-    Run.WindDirection = d.windDirection;
-    Run.FpsDone = d.fpsDone;
-    Run.FpsFrames = d.fpsFrames;
-    Run.FpsSum = d.fpsSum;
-    Run.MeasuredFps = d.measuredFps;
+    Run.Play = d.play;
     Run.DetailLevel = d.detailLevel;
-    Run.PopupFades = d.popupFades;
-    Run.Controls = d.controls;
     const uint32_t pictures = Run.Menu.ScreenPicturesLoaded;
     Run.Menu = d.menu;
     Run.Menu.ScreenPicturesLoaded = pictures;
@@ -793,7 +763,7 @@ void TMainForm::EndDemo(const std::string& why) {
     engine.RestoreClock(d.clock);
     engine.ResetTimeElapsed();
     Run.GameState = State::MainMenu;
-    Run.MenuIdleSinceMs = -1;
+    menuIdleSinceMs_ = -1;
     Log("demo " + why);
     demo_.reset();
 }
@@ -830,15 +800,16 @@ void TMainForm::PlayFrame() {
     Run.Engine->Clear(0);
     w.Atmosphere->EnableFog(false);
     if (w.LevelInfo.MoveSky == 1) {
+        TSky& sky = Run.Play.Sky;
         if (w.SkyMesh) w.SkyMesh->SetTextureShift(-1, static_cast<float>(tick * 0.000005), 0, 1, 1);
         if (w.CloudsMesh)
-            w.CloudsMesh->SetTextureShift(-1, Run.CloudOffset,
+            w.CloudsMesh->SetTextureShift(-1, sky.CloudOffset,
                                           0.05f * static_cast<float>(std::sin(tick * 0.0001)), 1,
                                           1);
-        if (Run.WindDirection == 0)
-            Run.CloudOffset -= Run.FrameTime * 0.000055f;
-        else if (Run.WindDirection == 1)
-            Run.CloudOffset += Run.FrameTime * 0.000055f;
+        if (sky.WindDirection == 0)
+            sky.CloudOffset -= Run.FrameTime * 0.000055f;
+        else if (sky.WindDirection == 1)
+            sky.CloudOffset += Run.FrameTime * 0.000055f;
     }
     if (w.SkyMesh) w.SkyMesh->Render();
     if (w.SunMesh) w.SunMesh->Render();

@@ -16,6 +16,7 @@
 
 namespace grumlet {
 
+struct Recording;
 struct RecordingHeader;
 
 class TMainForm {
@@ -88,6 +89,9 @@ public:
 
     // The first line of the log: where the settings and the profile are.
     std::string FilesLogLine() const;
+    // The centre of the window as it opened (not set in full screen).
+    int WindowCentreX() const { return windowCentreX_; }
+    int WindowCentreY() const { return windowCentreY_; }
 
 private:
     // The window icon's size; SDL takes one picture and the desktop scales it.
@@ -106,11 +110,19 @@ private:
     void EndDemo(const std::string& why);
     struct DemoRun;
     std::unique_ptr<DemoRun> demo_;
+    // The shipped recording (loaded when first needed; demoUnavailable_ once
+    // it could not be), and since when (engine milliseconds) the main menu
+    // has seen no input (-1: not watching).
+    std::shared_ptr<const Recording> demoRecording_;
+    bool demoUnavailable_ = false;
+    int64_t menuIdleSinceMs_ = -1;
     int idlePointerX_ = -1, idlePointerY_ = -1;
     bool demoDue_ = false;
     void RunStateAction();
     // Loads a level with its pictures, or goes back to the menu with a message.
     void EnterLevel(int level, bool loadPictures);
+    int windowCentreX_ = 0, windowCentreY_ = 0;
+    int textureMemoryMB_ = 0;   // what the texture factory says is free, in MB
     bool terminated_ = false;
     bool formCreated_ = false;
     std::string iconProblem_;   // logged once the log is open

@@ -288,7 +288,7 @@ void TParticleSystem::SpawnSnowflake(float x, float y) {
 }
 
 void TParticleSystem::KeepSnowing(const LevelStage& world, float dt, float half) {
-    const float wind = run_.WindDirection == 0 ? -0.5f : 0.5f;
+    const float wind = run_.Play.Sky.WindDirection == 0 ? -0.5f : 0.5f;
     snowDrift_ += (wind - snowDrift_) * std::min(1.0f, dt * 0.8f);
 
     int32_t flakes = 0;

@@ -10,7 +10,7 @@ namespace grumlet {
 
 void ReadPlayInput(LevelWorld& w, RunContext& run) {
     THero& hero = w.Hero;
-    TControls& c = run.Controls;
+    TControls& c = run.Play.Controls;
     tv::Input& input = *run.InputDevice;
     const TKeyBindings& keys = run.Settings.Keys;
     input.GetMouseMove(c.MouseMoveX, c.MouseMoveY, c.MouseButton1, c.MouseButton2, c.MouseButton3,
@@ -59,7 +59,7 @@ void ReadPlayInput(LevelWorld& w, RunContext& run) {
 }
 
 void UpdateDebugCursor(LevelWorld& w, const RunContext& run) {
-    const TControls& c = run.Controls;
+    const TControls& c = run.Play.Controls;
     const float sens = 0.01f * static_cast<float>(run.Settings.MouseSens);
     const bool onlyX = run.InputDevice->IsKeyPressed(tv::Key::X);
     const bool onlyY = run.InputDevice->IsKeyPressed(tv::Key::Z);

@@ -55,7 +55,7 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
     auto world = std::make_unique<LevelWorld>(run);
     LevelWorld& w = *world;
     THero& hero = w.Hero;
-    run.Controls.KeyUp = false;
+    run.Play.Controls.KeyUp = false;
     w.LevelInfo = run.Pictures.TextureInfo;
 
     // 3. Settings.

@@ -74,7 +74,7 @@ void StompEnemies(THero& hero, Tai& enemies) {
 }  // namespace
 
 void GodModeOn(RunContext& run, int seconds) {
-    run.GodModeBlink = false;
+    run.Play.GodModeBlink = false;
     SetTimer(run.Status, 0, "godmode_counter", static_cast<float>(seconds));
     run.GodMode = true;
 }
@@ -237,13 +237,13 @@ void PlaceHeroSprite(LevelWorld& w, RunContext& run) {
 
     // God mode: the hero blinks between alpha 0.2 and 0.8 every 0.1 s.
     if (run.GodMode) {
-        if (GetTimer(run.Status, 0, "godmode_anim").Remaining == 0 && !run.GodModeBlink) {
-            run.GodModeBlink = true;
+        if (GetTimer(run.Status, 0, "godmode_anim").Remaining == 0 && !run.Play.GodModeBlink) {
+            run.Play.GodModeBlink = true;
             SetTimer(run.Status, 0, "godmode_anim", 0.1f);
             if (mesh) mesh->SetColor(tv::Globals::RGBA(1, 1, 1, 0.2f), false);
         }
-        if (GetTimer(run.Status, 0, "godmode_anim").Remaining == 0 && run.GodModeBlink) {
-            run.GodModeBlink = false;
+        if (GetTimer(run.Status, 0, "godmode_anim").Remaining == 0 && run.Play.GodModeBlink) {
+            run.Play.GodModeBlink = false;
             SetTimer(run.Status, 0, "godmode_anim", 0.1f);
             if (mesh) mesh->SetColor(tv::Globals::RGBA(1, 1, 1, 0.8f), false);
         }

@@ -294,8 +294,8 @@ TEST_P(EveryScreen, PlayLevel0) {
     Pass(20);
     const tv::Image banner = Shot("tutorial");
     game_->World->PopUp.Popups[1].Active = false;
-    run().PopupFades.PopupAlpha[1] = 0;
-    run().PopupFades.PopupState[1] = PopupFade::Hidden;
+    run().Play.PopupFades.PopupAlpha[1] = 0;
+    run().Play.PopupFades.PopupState[1] = PopupFade::Hidden;
     Pass();
     const tv::Image noBanner = Probe("tutorial_closed");
     ExpectLayer("the tutorial banner", banner, noBanner, kBanner);

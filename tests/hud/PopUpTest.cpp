@@ -53,8 +53,8 @@ protected:
         return Draws(run, {"tut_a", "tut_b"});
     }
 
-    int32_t State(int n) const { return game_->Run.PopupFades.PopupState[n]; }
-    float Alpha(int n) const { return game_->Run.PopupFades.PopupAlpha[n]; }
+    int32_t State(int n) const { return game_->Run.Play.PopupFades.PopupState[n]; }
+    float Alpha(int n) const { return game_->Run.Play.PopupFades.PopupAlpha[n]; }
 
     GameFolder folder_;
     std::unique_ptr<TMainForm> game_;

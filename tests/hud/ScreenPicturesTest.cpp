@@ -35,7 +35,7 @@ protected:
         for (int n = 1; n <= kPopupSlots; ++n) {
             if (!unit.Popups[n].Active) continue;
             EXPECT_EQ(Registered(unit.Popups[n].Tex),
-                      run().PopupFades.PopupState[n] != PopupFade::Hidden)
+                      run().Play.PopupFades.PopupState[n] != PopupFade::Hidden)
                 << when << ": banner " << n << " " << unit.Popups[n].Tex;
         }
     }
@@ -74,13 +74,13 @@ TEST_F(ScreenPictures, RegisteredOnlyWhileTheirScreenShows) {
     ASSERT_TRUE(banner.Active);
     PlaceHero(banner.X);
     Pass();
-    ASSERT_NE(run().PopupFades.PopupState[2], PopupFade::Hidden);
+    ASSERT_NE(run().Play.PopupFades.PopupState[2], PopupFade::Hidden);
     EXPECT_TRUE(Registered(banner.Tex));
     EXPECT_EQ(Drawn(banner.Tex), 1u);
     ExpectBannersWhileShown("banner 2 open");
     PlaceHero(banner.X + 40);
-    for (int i = 0; i < 40 && run().PopupFades.PopupState[2] != PopupFade::Hidden; ++i) Pass();
-    ASSERT_EQ(run().PopupFades.PopupState[2], PopupFade::Hidden);
+    for (int i = 0; i < 40 && run().Play.PopupFades.PopupState[2] != PopupFade::Hidden; ++i) Pass();
+    ASSERT_EQ(run().Play.PopupFades.PopupState[2], PopupFade::Hidden);
     EXPECT_FALSE(Registered(banner.Tex));
     ExpectBannersWhileShown("banner 2 closed");
 

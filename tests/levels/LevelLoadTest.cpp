@@ -137,10 +137,10 @@ TEST(LevelLoad, GodModeGoesOnInTheNextLevel) {
     game->LoadLevelTex(0);
     ASSERT_TRUE(game->LoadLevel(0));
     game->GodModeOn(3);
-    game->Run.GodModeBlink = true;
+    game->Run.Play.GodModeBlink = true;
     ASSERT_TRUE(game->LoadLevel(0));   // a restart
     EXPECT_TRUE(game->Run.GodMode);
-    EXPECT_TRUE(game->Run.GodModeBlink);
+    EXPECT_TRUE(game->Run.Play.GodModeBlink);
     EXPECT_FLOAT_EQ(GetTimer(game->Run.Status, 0, "godmode_counter").Remaining, 3.0f);
 
     game->Run.GameState = State::Playing;
@@ -308,11 +308,11 @@ TEST(AutoDetail, LowersDetailOnceAfterMeasuring) {
         auto game = folder.MakeGame(1000.0 / c.fps);
         game->Run.DetailLevel = c.detailBefore;
         for (int frame = 1; frame < 240; ++frame) game->AutoDetail();
-        EXPECT_FALSE(game->Run.FpsDone);
+        EXPECT_FALSE(game->Run.Play.FrameRate.Done);
         EXPECT_EQ(game->Run.DetailLevel, c.detailBefore);
         game->AutoDetail();   // the 240th play frame decides
-        EXPECT_TRUE(game->Run.FpsDone);
-        EXPECT_NEAR(game->Run.MeasuredFps, c.fps, 0.01);
+        EXPECT_TRUE(game->Run.Play.FrameRate.Done);
+        EXPECT_NEAR(game->Run.Play.FrameRate.MeasuredFps, c.fps, 0.01);
         EXPECT_EQ(game->Run.DetailLevel, c.detailAfter);
         game->Run.DetailLevel = 4;
         game->AutoDetail();   // never measured again

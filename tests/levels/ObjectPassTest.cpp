@@ -174,12 +174,12 @@ TEST_F(ObjectPass, VegetationSwaysOnlyWithDetail) {
     InitVegetation(*g.World, g.Run.Rng);
 
     g.Run.Settings.GfxDetail = 1;
-    g.Run.WindDirection = 1;
+    g.Run.Play.Sky.WindDirection = 1;
     for (int frame = 0; frame < 200; ++frame) g.RysujObiekty();
     // Fields of the packed records are compared as values (float{...}): a
     // reference to one would be misaligned.
     EXPECT_EQ(float{Obj(1).RotZ}, 0);
-    EXPECT_EQ(g.Run.WindDirection, 1);
+    EXPECT_EQ(g.Run.Play.Sky.WindDirection, 1);
 
     g.Run.Settings.GfxDetail = 3;
     bool wasLeft = false, wasRight = false, changed = false;
@@ -188,9 +188,9 @@ TEST_F(ObjectPass, VegetationSwaysOnlyWithDetail) {
         const float r = Obj(1).RotZ;
         EXPECT_LE(std::fabs(r), 4.0f);
         changed = changed || r != 0;
-        wasLeft = wasLeft || g.Run.WindDirection == 0;
-        wasRight = wasRight || g.Run.WindDirection == 1;
-        const int32_t dir = g.Run.WindDirection == 0 ? -1 : 1;
+        wasLeft = wasLeft || g.Run.Play.Sky.WindDirection == 0;
+        wasRight = wasRight || g.Run.Play.Sky.WindDirection == 1;
+        const int32_t dir = g.Run.Play.Sky.WindDirection == 0 ? -1 : 1;
         EXPECT_EQ(Obj(3).SwayDir, dir);   // every drawn object follows the wind
         if (HasFailure()) break;
     }

@@ -178,8 +178,8 @@ TEST(Startup, WindowedModeStoresTheWindowCentre) {
     game.Run.Engine->GetWindowRect(x, y, w, h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    EXPECT_EQ(game.Run.WindowCentreX, x + 400);
-    EXPECT_EQ(game.Run.WindowCentreY, y + 300);
+    EXPECT_EQ(game.WindowCentreX(), x + 400);
+    EXPECT_EQ(game.WindowCentreY(), y + 300);
 }
 
 }  // namespace

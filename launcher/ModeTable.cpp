@@ -5,7 +5,8 @@ namespace {
 
 bool AspectAllowed(int width, int height) {
     const double r = static_cast<double>(width) / static_cast<double>(height);
-    return (r > 1.24 && r < 1.26) || (r > 1.32 && r < 1.34) || (r > 1.59 && r < 1.61);
+    return (r > 1.24 && r < 1.26) || (r > 1.32 && r < 1.34) || (r > 1.59 && r < 1.61) ||
+           (r > 1.76 && r < 1.79);
 }
 
 std::string SizeText(int width, int height) {
@@ -35,7 +36,8 @@ TModeList BuildModeList(const std::vector<TDevMode>& modes, const TDevMode& curr
     }
     if (list.ModeTable.empty()) {
         list.ModeTable.push_back({current.PelsWidth, current.PelsHeight, 0});
-        list.Texts.push_back(SizeText(current.PelsWidth, current.PelsHeight) + " 32 bit (f)");
+        // The desktop's own mode: a mode like any other to the player.
+        list.Texts.push_back(SizeText(current.PelsWidth, current.PelsHeight) + " 32 bit ");
         list.Fallback = true;
     }
     return list;

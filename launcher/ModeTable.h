@@ -1,5 +1,5 @@
 // The resolutions the launcher offers: 32-bit modes at the desktop's refresh
-// rate in the aspect ratios the game is laid out for (5:4, 4:3, 16:10).
+// rate in the aspect ratios the game is laid out for (5:4, 4:3, 16:10, 16:9).
 #pragma once
 
 #include <string>
@@ -27,7 +27,7 @@ struct TModeList {
 
 // Filters `modes` (in the system's order) against the desktop's mode `current`.
 // Duplicates are kept. With nothing left, the list holds the current screen
-// size alone, marked "(f)".
+// size alone, written like any other entry.
 TModeList BuildModeList(const std::vector<TDevMode>& modes, const TDevMode& current);
 
 // The entry to select at start: with a saved resolution (either value non-zero)

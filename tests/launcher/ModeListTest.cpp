@@ -18,30 +18,41 @@ std::vector<std::string> TextsOf(const std::vector<TDevMode>& modes, TDevMode cu
 
 TEST(ModeFilter, KeepsAllowedModesInSystemOrder) {
     const std::vector<TDevMode> modes = {
-        M(1280, 1024), M(1920, 1080), M(1024, 768), M(1366, 768),  // 5:4, 16:9, 4:3, wide
+        M(1280, 1024), M(1920, 1080), M(1024, 768), M(1366, 768),  // 5:4, 16:9, 4:3, 16:9
         M(800, 600, 16), M(800, 600, 32, 75),                      // wrong depth, wrong rate
         M(1680, 1050), M(1280, 960), M(1280, 800), M(1280, 720),   // 16:10, 4:3, 16:10, 16:9
         M(0, 768), M(1024, 0),                                      // empty sizes
         M(1024, 768),                                               // reported twice: kept
     };
     const TModeList list = BuildModeList(modes, M(1920, 1080));
-    EXPECT_EQ(list.Texts, (std::vector<std::string>{
-                              "1280 x 1024 32 bit ", "1024 x 768 32 bit ", "1680 x 1050 32 bit ",
-                              "1280 x 960 32 bit ", "1280 x 800 32 bit ", "1024 x 768 32 bit "}));
-    ASSERT_EQ(list.ModeTable.size(), 6u);
+    EXPECT_EQ(list.Texts,
+              (std::vector<std::string>{"1280 x 1024 32 bit ", "1920 x 1080 32 bit ",
+                                        "1024 x 768 32 bit ", "1366 x 768 32 bit ",
+                                        "1680 x 1050 32 bit ", "1280 x 960 32 bit ",
+                                        "1280 x 800 32 bit ", "1280 x 720 32 bit ",
+                                        "1024 x 768 32 bit "}));
+    ASSERT_EQ(list.ModeTable.size(), 9u);
     for (size_t i = 0; i < list.ModeTable.size(); ++i)
         EXPECT_EQ(list.ModeTable[i].ListIndex, static_cast<int>(i));
-    EXPECT_EQ(list.ModeTable[2], (TModeEntry{1680, 1050, 2}));
+    EXPECT_EQ(list.ModeTable[4], (TModeEntry{1680, 1050, 4}));
     EXPECT_FALSE(list.Fallback);
 }
 
 TEST(ModeFilter, AspectBoundsAreExclusive) {
     // 1.24 and 1.26 themselves fall outside the 5:4 window; 1.25 is inside.
-    EXPECT_TRUE(TextsOf({M(124, 100)}, M(1, 1)).back().ends_with("(f)"));
-    EXPECT_TRUE(TextsOf({M(126, 100)}, M(1, 1)).back().ends_with("(f)"));
+    const auto fallback = [](const TDevMode& mode) {
+        return BuildModeList({mode}, M(1, 1)).Fallback;
+    };
+    EXPECT_TRUE(fallback(M(124, 100)));
+    EXPECT_TRUE(fallback(M(126, 100)));
     EXPECT_EQ(TextsOf({M(125, 100)}, M(1, 1)), std::vector<std::string>{"125 x 100 32 bit "});
-    EXPECT_TRUE(TextsOf({M(161, 100)}, M(1, 1)).back().ends_with("(f)"));
+    EXPECT_TRUE(fallback(M(161, 100)));
     EXPECT_EQ(TextsOf({M(160, 100)}, M(1, 1)), std::vector<std::string>{"160 x 100 32 bit "});
+    // 16:9: 1.76 and 1.79 themselves are out; 2560 x 1080 (2.37) is no 16:9.
+    EXPECT_TRUE(fallback(M(176, 100)));
+    EXPECT_TRUE(fallback(M(179, 100)));
+    EXPECT_EQ(TextsOf({M(177, 100)}, M(1, 1)), std::vector<std::string>{"177 x 100 32 bit "});
+    EXPECT_TRUE(fallback(M(2560, 1080)));
 }
 
 TEST(ModeFilter, RefreshRateMustMatchTheDesktop) {
@@ -61,11 +72,11 @@ TEST(ModeFilter, StopsAtNinetyNineEntries) {
 }
 
 TEST(ModeFilter, NothingPassingGivesTheCurrentSizeAsFallback) {
-    const TModeList list = BuildModeList({M(1920, 1080)}, M(1920, 1080));
+    const TModeList list = BuildModeList({M(2560, 1080)}, M(2560, 1080));
     EXPECT_TRUE(list.Fallback);
-    EXPECT_EQ(list.Texts, std::vector<std::string>{"1920 x 1080 32 bit (f)"});
-    EXPECT_EQ(list.ModeTable, std::vector<TModeEntry>{(TModeEntry{1920, 1080, 0})});
-    EXPECT_EQ(PreselectIndex(list, 800, 600, 1920, 1080), 0);
+    EXPECT_EQ(list.Texts, std::vector<std::string>{"2560 x 1080 32 bit "});
+    EXPECT_EQ(list.ModeTable, std::vector<TModeEntry>{(TModeEntry{2560, 1080, 0})});
+    EXPECT_EQ(PreselectIndex(list, 800, 600, 2560, 1080), 0);
 }
 
 TEST(ConDesktop, EnumModesStopsAtTheEndOrARefreshRateOfOne) {
@@ -84,7 +95,7 @@ TEST(ConDesktop, EnumModesStopsAtTheEndOrARefreshRateOfOne) {
     const TconDesktop c(first);
     EXPECT_EQ(c.ModeCount(), 0);
     EXPECT_EQ(BuildModeList(c.Modes, c.GetCurrentMode()).Texts,
-              std::vector<std::string>{"1366 x 768 32 bit (f)"});
+              std::vector<std::string>{"1366 x 768 32 bit "});
 }
 
 TEST(ModePreselect, SavedSizeThenDesktopSizeThenFirst) {

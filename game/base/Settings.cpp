@@ -5,8 +5,16 @@
 #include "base/platform/RegularFile.h"
 #include "engine/KeyNames.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace grumlet {
 namespace {
@@ -44,6 +52,124 @@ std::string SystemMessagesLocale() {
         if (value && *value) return value;
     }
     return {};
+}
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// "[name]" of a section header line, lower-cased; empty for any other line.
+std::string SectionOf(const std::string& line) {
+    const std::string t = Trimmed(line);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']') return {};
+    return Lower(Trimmed(t.substr(1, t.size() - 2)));
+}
+
+bool IsEntryFor(const std::string& line, const std::string& key) {
+    const std::string t = Trimmed(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') return false;
+    const size_t eq = t.find('=');
+    return eq != std::string::npos && Lower(Trimmed(t.substr(0, eq))) == key;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+bool WriteSetting(const std::string& configPath, const std::string& key, const std::string& value,
+                  std::string& problem) {
+    const std::string path = Located(configPath);
+    std::string text;
+    {
+        // A missing file is made anew; one that is there but cannot be read
+        // is left alone rather than replaced by a file of one key.
+        const FileRead read = ReadRegularFile(path, IniFile::kMaxFileBytes, text);
+        if (read == FileRead::Missing) {
+            text.clear();
+        } else if (read != FileRead::Ok) {
+            problem = path + " " + FileReadProblem(read, IniFile::kMaxFileBytes) + ", not changed";
+            return false;
+        }
+    }
+    const bool crlf = text.find("\r\n") != std::string::npos;
+    const std::string eol = crlf ? "\r\n" : "\n";
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    const std::string wanted = Lower(key), entry = key + "=" + value;
+    // The first [setup] section that holds the key, else the first one.
+    int firstSection = -1, found = -1;
+    bool inSetup = false;
+    for (int i = 0; i < static_cast<int>(lines.size()) && found < 0; ++i) {
+        const std::string section = SectionOf(lines[static_cast<size_t>(i)]);
+        if (!section.empty()) {
+            inSetup = section == "setup";
+            if (inSetup && firstSection < 0) firstSection = i;
+            continue;
+        }
+        if (!inSetup) continue;
+        if (IsEntryFor(lines[static_cast<size_t>(i)], wanted)) found = i;
+    }
+    if (found >= 0) {
+        lines[static_cast<size_t>(found)] = entry;
+    } else if (firstSection >= 0) {
+        // After the last entry of the first [setup] section.
+        int last = firstSection;
+        for (int i = firstSection + 1; i < static_cast<int>(lines.size()); ++i) {
+            if (!SectionOf(lines[static_cast<size_t>(i)]).empty()) break;
+            if (!Trimmed(lines[static_cast<size_t>(i)]).empty()) last = i;
+        }
+        lines.insert(lines.begin() + last + 1, entry);
+    } else {
+        if (!lines.empty() && !Trimmed(lines.back()).empty()) lines.emplace_back();
+        lines.emplace_back("[setup]");
+        lines.push_back(entry);
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + eol;
+
+    const std::string temp = path + ".tmp";
+    ::unlink(temp.c_str());   // left by a crash; a link there is removed, not followed
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = temp + " cannot be created (" + ErrorText(errno) + ")";
+        return false;
+    }
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const int writeError = done == out.size() ? 0 : errno;
+    if (::close(fd) != 0 || writeError != 0) {
+        problem = temp + " cannot be written (" + ErrorText(writeError ? writeError : errno) + ")";
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        problem = path + " cannot be replaced (" + ErrorText(errno) + ")";
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 TSettings ReadSettings(const std::string& configPath) {

@@ -64,6 +64,15 @@ struct TLevelInfoEntry {
 TSettings ReadSettings(const std::string& configPath);
 TSettings ReadSettings(const std::string& configPath, const std::string& systemLocale);
 
+// Sets one key of section "setup" to `value`, keeping every other line of
+// the file as it is (the first such key in the section is the one read, so
+// that one is changed; a missing key is added to the section, a missing
+// section or file is made). The file is replaced in one step and never
+// written through a link. False with the reason in `problem` when it cannot
+// be written.
+bool WriteSetting(const std::string& configPath, const std::string& key, const std::string& value,
+                  std::string& problem);
+
 // Reads section "levelinfo" keys l<N>_x, l<N>_y, l<N>_pic for N = 0..100. A
 // file that is there but was not read says so in problem, when given.
 void ReadLevelInfoTable(const std::string& globalRdiPath, TLevelInfoEntry (&table)[101],

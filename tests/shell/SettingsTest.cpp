@@ -5,7 +5,13 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace grumlet {
@@ -173,6 +179,72 @@ TEST(IniNumbers, RoundingIsHalvesToEven) {
     EXPECT_EQ(RoundHalfEven(-2.5), -2);
     EXPECT_EQ(RoundHalfEven(68.5), 68);
     EXPECT_EQ(RoundHalfEven(2.6), 3);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(WriteSetting, ChangesOneKeyAndKeepsEveryOtherLine) {
+    const struct {
+        const char* before;   // nullptr: no file
+        const char* after;
+    } cases[] = {
+        // The first entry of [setup] is the one read and the one changed;
+        // comments, other sections, unknown keys and a later duplicate stay.
+        {"; mine\n[other]\nfull_screen=7\n[Setup]\nres_x=1024\n Full_Screen = 1 \nx=1\n"
+         "full_screen=1\n",
+         "; mine\n[other]\nfull_screen=7\n[Setup]\nres_x=1024\nfull_screen=0\nx=1\n"
+         "full_screen=1\n"},
+        // A missing key joins its section, after its last entry.
+        {"[setup]\nres_x=800\n\n[keys]\njump=up\n",
+         "[setup]\nres_x=800\nfull_screen=0\n\n[keys]\njump=up\n"},
+        // Windows line ends stay Windows line ends.
+        {"[setup]\r\nfull_screen=1\r\nlang=en\r\n", "[setup]\r\nfull_screen=0\r\nlang=en\r\n"},
+        // No section, no file: made.
+        {"[keys]\njump=up", "[keys]\njump=up\n\n[setup]\nfull_screen=0\n"},
+        {nullptr, "[setup]\nfull_screen=0\n"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        if (c.before) dir.Write("config.ini", c.before);
+        std::string problem;
+        EXPECT_TRUE(WriteSetting(dir.str() + "config.ini", "full_screen", "0", problem)) << problem;
+        EXPECT_EQ(ReadAll(dir.str() + "config.ini"), c.after) << (c.before ? c.before : "no file");
+        EXPECT_EQ(ReadSettings(dir.str() + "config.ini").FullScreen, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.str() + "config.ini.tmp"));
+    }
+}
+
+TEST(WriteSetting, NeverWritesThroughALinkAndSaysWhyItFails) {
+    test::TempDir dir, elsewhere;
+    elsewhere.Write("victim", "keep\n");
+    dir.Write("config.ini", "[setup]\nfull_screen=0\n");
+    // A link where the temporary file goes is replaced, not followed.
+    std::filesystem::create_symlink(elsewhere.str() + "victim", dir.str() + "config.ini.tmp");
+    std::string problem;
+    EXPECT_TRUE(WriteSetting(dir.str() + "config.ini", "full_screen", "1", problem)) << problem;
+    EXPECT_EQ(ReadAll(elsewhere.str() + "victim"), "keep\n");
+    EXPECT_EQ(ReadSettings(dir.str() + "config.ini").FullScreen, 1);
+
+    // A config.ini that is there but cannot be read (here a pipe) is left
+    // alone, not replaced by a file holding one key.
+    test::TempDir piped;
+    ASSERT_EQ(::mkfifo((piped.str() + "config.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(WriteSetting(piped.str() + "config.ini", "full_screen", "1", problem));
+    EXPECT_NE(problem.find("not changed"), std::string::npos) << problem;
+    EXPECT_TRUE(std::filesystem::is_fifo(piped.str() + "config.ini"));
+
+    // A folder that cannot be written: false with a reason, nothing lost.
+    std::filesystem::permissions(dir.str(), std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_exec);
+    if (::access(dir.str().c_str(), W_OK) != 0) {   // root writes anyway
+        EXPECT_FALSE(WriteSetting(dir.str() + "config.ini", "full_screen", "0", problem));
+        EXPECT_NE(problem.find("config.ini"), std::string::npos) << problem;
+        EXPECT_EQ(ReadSettings(dir.str() + "config.ini").FullScreen, 1);
+    }
+    std::filesystem::permissions(dir.str(), std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -174,16 +174,25 @@ void Engine::Clear(int) {
 void Engine::RenderToScreen() {
     // The frame being shown has read its input.
     input_.EndFrame();
-    if (showFps_ && renderer_->IsOpen()) {
-        if (!fpsText_) {
-            fpsText_ = std::make_unique<Text2D>(*this);
-            fpsText_->CreateFont("fps", "DejaVuSansMono", 10, true, false, false, true);
+    if (framePacing && !clock_.fixed && !renderer_->Status().shown) {
+        // Nobody can see it (minimised, hidden): a splash or loading screen
+        // that draws frames of its own waits for the window instead. The
+        // frame still takes its step of the clock, as a shown one would, so
+        // that a recording of it replays the same.
+        renderer_->WaitForEvent(100);
+    } else {
+        if (showFps_ && renderer_->IsOpen()) {
+            if (!fpsText_) {
+                fpsText_ = std::make_unique<Text2D>(*this);
+                fpsText_->CreateFont("fps", "DejaVuSansMono", 10, true, false, false, true);
+            }
+            char line[32];
+            std::snprintf(line, sizeof line, "FPS %.0f", GetFPS());
+            fpsText_->DrawText(line, 4, 4, Globals::RGBA(1, 1, 0, 1), "fps");
         }
-        char line[32];
-        std::snprintf(line, sizeof line, "FPS %.0f", GetFPS());
-        fpsText_->DrawText(line, 4, 4, Globals::RGBA(1, 1, 0, 1), "fps");
+        if (framePacing && !clock_.fixed) Pace();
+        renderer_->Present();
     }
-    renderer_->Present();
     double now;
     if (clock_.frame) {
         FrameStep(clock_.stepUs);
@@ -208,6 +217,37 @@ void Engine::PresentLoadingFrame() {
         return;
     }
     renderer_->Present();
+}
+
+// Sleeps until the next frame is due. A frame that comes late moves the
+// schedule on instead of letting the next ones hurry to catch up.
+void Engine::Pace() {
+    const double period = renderer_->FramePeriodMs();
+    if (period <= 0) return;
+    double now = NowMs();
+    if (now < nextPresentMs_) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(nextPresentMs_ - now));
+        now = NowMs();
+    }
+    nextPresentMs_ = std::max(nextPresentMs_ + period, now);
+}
+
+bool Engine::TakePlayerAway() {
+    const bool away = input_.playerAway;
+    input_.playerAway = false;
+    return away;
+}
+
+bool Engine::SetFullScreen(bool on) {
+    if (!renderer_->SetFullScreen(on)) return false;
+    AddToLog(on ? "full screen" : "window");
+    return true;
+}
+
+bool Engine::TakeFullScreenChange() {
+    const bool changed = fullScreenChanged_;
+    fullScreenChanged_ = false;
+    return changed;
 }
 
 void Engine::UseFixedClock(double frameMs) {
@@ -382,6 +422,8 @@ bool Engine::PumpEvents() {
         renderer_->PumpEvents(input_);
     }
     if (tape_) tape_->Input(input_);
+    if (renderer_->TakeFullScreenRequest() && SetFullScreen(!renderer_->Status().fullScreen))
+        fullScreenChanged_ = true;
     return !input_.quitRequested;
 }
 
@@ -479,8 +521,8 @@ void Input::GetMouseMove(int& dx, int& dy, int16_t& b1, int16_t& b2, int16_t& b3
 }
 
 void Input::GetMouseState(int& x, int& y, int16_t& b1) {
-    x = engine_.input_.mouseX;
-    y = engine_.input_.mouseY;
+    x = engine_.input_.mouseX - static_cast<int>(std::lround(engine_.origin2DX_));
+    y = engine_.input_.mouseY - static_cast<int>(std::lround(engine_.origin2DY_));
     b1 = engine_.input_.button[0] ? 1 : 0;
 }
 
@@ -521,6 +563,7 @@ bool Input::TakeControllerLost() {
 }
 
 void Input::CentreCursor() {
+    if (!engine_.renderer().Status().focused) return;
     int x = 0, y = 0, w = 0, h = 0;
     engine_.renderer().GetWindowRect(x, y, w, h);
     engine_.renderer().WarpMouse(w / 2, h / 2);

@@ -139,6 +139,14 @@ public:
     // Size of the desktop (the primary display's current mode).
     void GetDesktopSize(int& w, int& h) const;
 
+    // Where the game's 2D screen starts in the frame: Screen2D draws and the
+    // pointer of Input::GetMouseState are counted from here, so that a 2D
+    // layout keeps its shape in a frame of another shape.
+    void Set2DOrigin(float x, float y) {
+        origin2DX_ = x;
+        origin2DY_ = y;
+    }
+
     // Frame.
     void Clear(int = 0);
     void RenderToScreen();
@@ -193,7 +201,29 @@ public:
     static constexpr size_t kLogHistoryLines = 50000;
 
     // Events: processes window events; false once the window has been closed.
+    // F11 and Alt+Enter switch between window and full screen here, at once,
+    // whatever the game is doing.
     bool PumpEvents();
+
+    // The window as the desktop treats it: focus, minimised, full screen.
+    WindowStatus Window() const { return renderer_->Status(); }
+    // True once after the player turned away from the game: the window lost
+    // the focus or was minimised and has not got the focus back since (the
+    // input snapshot's playerAway, so a replay takes it from its tape), or
+    // MarkPlayerAway was called.
+    bool TakePlayerAway();
+    // As if the window had lost the focus (tests).
+    void MarkPlayerAway() { input_.playerAway = true; }
+    // Between window and desktop full screen; false when the system refused.
+    bool SetFullScreen(bool on);
+    // True once after F11 or Alt+Enter changed the full-screen state.
+    bool TakeFullScreenChange();
+    // Sleeps until a window event arrives or `milliseconds` pass.
+    void WaitForEvent(int milliseconds) { renderer_->WaitForEvent(milliseconds); }
+    // With the real clock, RenderToScreen keeps frames at least the display's
+    // frame period apart (vsync alone does not where the driver lacks it).
+    // Off by default: a benchmark measures the frame, not the display.
+    bool framePacing = false;
     // With scripted input on, events only report window closing; the input
     // snapshot is written by the caller (simulation tool, tests).
     void SetScriptedInput(bool on) { scriptedInput_ = on; }
@@ -312,6 +342,7 @@ private:
     // One step of the frame clock; wallStepUs is the fixed-step mode's length.
     void FrameStep(int64_t fixedStepUs);
     void PumpRenderer();
+    void Pace();
 
     std::unique_ptr<Renderer> renderer_;
     BackendKind backend_;
@@ -331,6 +362,9 @@ private:
     bool scriptedInput_ = false;
     Tape* tape_ = nullptr;
     Tape* overlay_ = nullptr;
+    float origin2DX_ = 0, origin2DY_ = 0;
+    bool fullScreenChanged_ = false;
+    double nextPresentMs_ = 0;   // frame pacing: the earliest time of the next frame
     std::string searchDir_;
     std::vector<double> presentTimes_;
 };
@@ -700,6 +734,8 @@ public:
     bool ProjectPoint(const Vec3& point, float& sx, float& sy, bool);
 
 private:
+    // Hands a draw to the renderer, moved to the 2D origin.
+    void Emit(Vertex2D* vertices, int count, uint32_t texture, const BlendState& blend);
     Engine& engine_;
     int mode_ = 5;
     BlendState blend_;
@@ -733,10 +769,12 @@ public:
     // Movement since the previous query, then buttons 1..3 and the wheel
     // (also since the previous query).
     void GetMouseMove(int& dx, int& dy, int16_t& b1, int16_t& b2, int16_t& b3, int& wheel);
-    // Pointer in window pixels and button 1.
+    // Pointer in the pixels of the 2D screen (see Engine::Set2DOrigin) and
+    // button 1.
     void GetMouseState(int& x, int& y, int16_t& b1);
     void SetSensitivity(float) {}
-    // Puts the pointer back on the window centre.
+    // Puts the pointer back on the window centre, only while the window has
+    // the keyboard focus: the pointer of a player busy elsewhere is his.
     void CentreCursor();
 
     // Keys by SDL scancode (the keys the player chose in config.ini): held,

@@ -144,6 +144,13 @@ struct InputSnapshot {
     int padsConnected = 0;
     // The driving controller was unplugged; the game takes the flag.
     bool padLost = false;
+    // The player turned away from the game: the window lost the focus or was
+    // minimised or hidden, and has not got the focus back since; the game
+    // takes the flag. With it, whether the window can be seen at all. Both
+    // are input like a key, so that a replay pauses and sleeps where the
+    // recorded run did, whatever the replaying window is doing.
+    bool playerAway = false;
+    bool windowHidden = false;
     InputDevice lastDevice = InputDevice::Mouse;
 
     void PressKey(int scancode) { Press(keys, keyFresh, keyReleaseLater, scancode); }
@@ -208,6 +215,14 @@ private:
         else
             held[k] = false;
     }
+};
+
+// The window as the desktop treats it.
+struct WindowStatus {
+    bool focused = true;      // has the keyboard focus
+    bool shown = true;        // neither minimised nor hidden
+    bool fullScreen = false;  // covers the desktop
+    int width = 0, height = 0;   // drawable size in pixels
 };
 
 enum class CompressedFormat { DXT1, DXT3, DXT5 };
@@ -278,7 +293,9 @@ public:
     virtual void Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
                         const BlendState& blend) = 0;
 
-    // Events and input.
+    // Events and input. Pointer positions are frame pixels: the frame is
+    // drawn at its own size and shown scaled into the window with its shape
+    // kept, and the pointer is mapped back.
     virtual void PumpEvents(InputSnapshot& input) = 0;
     virtual void WarpMouse(int x, int y) = 0;
     virtual void ShowCursor(bool show) = 0;
@@ -286,6 +303,21 @@ public:
     // added, or -1 when the file could not be read. Backends without
     // controllers add none.
     virtual int AddControllerMappings(const std::string&) { return 0; }
+
+    // The window as the desktop treats it. Kept apart from the input
+    // snapshot: what the player pressed, not where the window is.
+    virtual WindowStatus Status() const { return {}; }
+    // Switches between a window and desktop full screen; false when the
+    // system refused.
+    virtual bool SetFullScreen(bool) { return false; }
+    // F11 or Alt+Enter since the last call.
+    virtual bool TakeFullScreenRequest() { return false; }
+    // Sleeps until an event arrives or `milliseconds` pass.
+    virtual void WaitForEvent(int milliseconds) { (void)milliseconds; }
+    // The shortest time between two presented frames that the display can
+    // show: its refresh period when the driver syncs to it, else a 60 Hz
+    // frame; 0 when presenting is free (nothing is shown).
+    virtual double FramePeriodMs() const { return 0; }
 
     // Pixels of the last finished frame (RGBA8, rows top to bottom); false
     // when the backend has no pixels (headless).

@@ -21,6 +21,16 @@ Rgba Unpack(int32_t colour) {
 Vertex2D V(float x, float y, float u, float v, Rgba c) { return {x, y, u, v, c.r, c.g, c.b, c.a}; }
 }  // namespace
 
+void Screen2D::Emit(Vertex2D* vertices, int count, uint32_t texture, const BlendState& blend) {
+    const float ox = engine_.origin2DX_, oy = engine_.origin2DY_;
+    if (ox != 0 || oy != 0)
+        for (int i = 0; i < count; ++i) {
+            vertices[i].x += ox;
+            vertices[i].y += oy;
+        }
+    engine_.renderer().Draw2D(vertices, count, texture, blend);
+}
+
 void Screen2D::BeginDraw() {}
 void Screen2D::EndDraw() {}
 void Screen2D::SetMode(int mode) { mode_ = mode; }
@@ -38,9 +48,9 @@ void Screen2D::DrawFilledBox(float x1, float y1, float x2, float y2, int32_t c1,
                              int32_t c3, int32_t c4) {
     // Corners: c1, c2 at y1 (left, right), c3, c4 at y2 (left, right).
     const Rgba a = Unpack(c1), b = Unpack(c2), c = Unpack(c3), d = Unpack(c4);
-    const Vertex2D v[6] = {V(x1, y1, 0, 0, a), V(x2, y1, 0, 0, b), V(x2, y2, 0, 0, d),
-                           V(x1, y1, 0, 0, a), V(x2, y2, 0, 0, d), V(x1, y2, 0, 0, c)};
-    engine_.renderer().Draw2D(v, 6, 0, blend_);
+    Vertex2D v[6] = {V(x1, y1, 0, 0, a), V(x2, y1, 0, 0, b), V(x2, y2, 0, 0, d),
+                     V(x1, y1, 0, 0, a), V(x2, y2, 0, 0, d), V(x1, y2, 0, 0, c)};
+    Emit(v, 6, 0, blend_);
 }
 
 void Screen2D::DrawTexture(int textureId, float x1, float y1, float x2, float y2, int32_t c1,
@@ -49,14 +59,15 @@ void Screen2D::DrawTexture(int textureId, float x1, float y1, float x2, float y2
     const uint32_t handle = engine_.TextureHandle(textureId);
     if (!handle) return;
     const Rgba a = Unpack(c1), b = Unpack(c2), c = Unpack(c3), d = Unpack(c4);
-    const Vertex2D v[6] = {V(x1, y1, u1, v1, a), V(x2, y1, u2, v1, b), V(x2, y2, u2, v2, d),
-                           V(x1, y1, u1, v1, a), V(x2, y2, u2, v2, d), V(x1, y2, u1, v2, c)};
+    Vertex2D v[6] = {V(x1, y1, u1, v1, a), V(x2, y1, u2, v1, b), V(x2, y2, u2, v2, d),
+                     V(x1, y1, u1, v1, a), V(x2, y2, u2, v2, d), V(x1, y2, u1, v2, c)};
     BlendState alpha;
-    engine_.renderer().Draw2D(v, 6, handle, alpha);
+    Emit(v, 6, handle, alpha);
 }
 
 int Screen2D::DrawButton(int texOver, int texNormal, float x1, float y1, float x2, float y2) {
-    const int mx = engine_.input_.mouseX, my = engine_.input_.mouseY;
+    const float mx = static_cast<float>(engine_.input_.mouseX) - engine_.origin2DX_;
+    const float my = static_cast<float>(engine_.input_.mouseY) - engine_.origin2DY_;
     const bool inside = mx >= x1 && mx < x2 && my >= y1 && my < y2;
     const int32_t white = Globals::RGBA(1, 1, 1, 1);
     DrawTexture(inside ? texOver : texNormal, x1, y1, x2, y2, white, white, white, white);
@@ -115,7 +126,7 @@ void Screen2D::DrawCircle(float x, float y, float radius, int segments, int32_t 
         v.insert(v.end(), {V(ox0, oy0, 0, 0, c), V(ox1, oy1, 0, 0, c), V(ix1, iy1, 0, 0, c),
                            V(ox0, oy0, 0, 0, c), V(ix1, iy1, 0, 0, c), V(ix0, iy0, 0, 0, c)});
     }
-    engine_.renderer().Draw2D(v.data(), static_cast<int>(v.size()), 0, blend_);
+    Emit(v.data(), static_cast<int>(v.size()), 0, blend_);
 }
 
 void Screen2D::DrawFilledCircle(float x, float y, float radius, int segments, int32_t colour) {
@@ -130,7 +141,7 @@ void Screen2D::DrawFilledCircle(float x, float y, float radius, int segments, in
         v.insert(v.end(), {V(x, y, 0, 0, c), V(x + std::cos(a0) * radius, y + std::sin(a0) * radius, 0, 0, c),
                            V(x + std::cos(a1) * radius, y + std::sin(a1) * radius, 0, 0, c)});
     }
-    engine_.renderer().Draw2D(v.data(), static_cast<int>(v.size()), 0, blend_);
+    Emit(v.data(), static_cast<int>(v.size()), 0, blend_);
 }
 
 bool Screen2D::ProjectPoint(const Vec3& p, float& sx, float& sy, bool) {
@@ -145,8 +156,9 @@ bool Screen2D::ProjectPoint(const Vec3& p, float& sx, float& sy, bool) {
         sx = sy = -1;
         return false;
     }
-    sx = (out[0] / out[3] * 0.5f + 0.5f) * w;
-    sy = (1 - (out[1] / out[3] * 0.5f + 0.5f)) * h;
+    // In the coordinates of the 2D screen, which starts at the 2D origin.
+    sx = (out[0] / out[3] * 0.5f + 0.5f) * w - engine_.origin2DX_;
+    sy = (1 - (out[1] / out[3] * 0.5f + 0.5f)) * h - engine_.origin2DY_;
     return true;
 }
 

@@ -76,6 +76,87 @@ TEST(GlInput, KeysPointerWarpAndClose) {
     EXPECT_TRUE(engine.QuitRequested());
 }
 
+// What belongs to the window stays out of the game's input: F11 and
+// Alt+Enter switch full screen, focus and minimising are notices for the
+// shell, and a window of another shape than the frame shows it scaled with
+// bars, the pointer mapped back to frame pixels.
+TEST(GlInput, WindowKeysNoticesAndAScaledPicture) {
+    tv::Engine engine(tv::BackendKind::Gl);
+    ASSERT_TRUE(engine.InitWindowed(320, 240, true));
+    tv::Input input(engine);
+    engine.PumpEvents();
+    engine.TakePlayerAway();
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F11;
+    Push(key);
+    ASSERT_TRUE(engine.PumpEvents());
+    EXPECT_FALSE(engine.inputSnapshot().keys[SDL_SCANCODE_F11]);
+    const bool switched = engine.TakeFullScreenChange();
+    EXPECT_EQ(engine.Window().fullScreen, switched);
+    EXPECT_FALSE(engine.TakeFullScreenChange()) << "once";
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    Push(key);
+    engine.PumpEvents();
+    EXPECT_FALSE(engine.inputSnapshot().keys[SDL_SCANCODE_RETURN]) << "Alt+Enter is no Enter";
+    if (switched) {
+        EXPECT_TRUE(engine.TakeFullScreenChange());
+        EXPECT_FALSE(engine.Window().fullScreen);
+    }
+    key.key.keysym.mod = KMOD_NONE;
+    Push(key);
+    engine.PumpEvents();
+    EXPECT_TRUE(engine.inputSnapshot().keys[SDL_SCANCODE_RETURN]) << "a plain Enter is the game's";
+
+    // The player turns away: focus lost or minimised. Focus coming back
+    // before anyone asked takes the notice back.
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        window.window.event = away;
+        Push(window);
+        engine.PumpEvents();
+        EXPECT_TRUE(engine.TakePlayerAway()) << int(away);
+        EXPECT_FALSE(engine.TakePlayerAway()) << "once";
+    }
+    window.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(window);
+    window.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(window);
+    engine.PumpEvents();
+    EXPECT_FALSE(engine.TakePlayerAway());
+    engine.MarkPlayerAway();   // a game controller went away
+    EXPECT_TRUE(engine.TakePlayerAway());
+
+    // The 320 x 240 frame in a 640 x 120 window: 160 x 120 from x = 240.
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    SDL_SetWindowSize(sdlWindow, 640, 120);
+    engine.PumpEvents();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    if (w != 640 || h != 120) GTEST_SKIP() << "this video driver keeps the window's size";
+    Push(Motion(240 + 80, 60));
+    engine.PumpEvents();
+    int x = 0, y = 0;
+    int16_t b1 = 0;
+    input.GetMouseState(x, y, b1);
+    EXPECT_NEAR(x, 160, 1);
+    EXPECT_NEAR(y, 120, 1);
+    Push(Motion(100, 10));   // on the bar at the left: left of the frame
+    engine.PumpEvents();
+    input.GetMouseState(x, y, b1);
+    EXPECT_LT(x, 0);
+    engine.Clear();
+    engine.RenderToScreen();   // drawn scaled, without a complaint from GL
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(engine.renderer().ReadPixels(pixels, w, h));
+    EXPECT_EQ(w, 320) << "the frame keeps its size";
+    EXPECT_EQ(h, 240);
+}
+
 // A click or a key tap that begins and ends between two frames (a slow frame,
 // a quick finger) is seen by the next frame, then released.
 TEST(GlInput, TapsShorterThanAFrameAreNotLost) {

@@ -69,6 +69,12 @@ public:
     void PumpEvents(tv::InputSnapshot& in) override { inner_->PumpEvents(in); }
     void WarpMouse(int x, int y) override { inner_->WarpMouse(x, y); }
     void ShowCursor(bool s) override { inner_->ShowCursor(s); }
+    tv::WindowStatus Status() const override { return inner_->Status(); }
+    bool TakeAwayNotice() override { return inner_->TakeAwayNotice(); }
+    bool SetFullScreen(bool on) override { return inner_->SetFullScreen(on); }
+    bool TakeFullScreenRequest() override { return inner_->TakeFullScreenRequest(); }
+    void WaitForEvent(int ms) override { inner_->WaitForEvent(ms); }
+    double FramePeriodMs() const override { return inner_->FramePeriodMs(); }
     bool ReadPixels(std::vector<uint8_t>& p, int& w, int& h) override {
         return inner_->ReadPixels(p, w, h);
     }

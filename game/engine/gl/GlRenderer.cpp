@@ -162,12 +162,15 @@ void main() {
 }
 )";
 
+// The frame is sampled where this window pixel falls in it (uPicture: the
+// rectangle of the window the frame is shown in, x, y, width, height).
 constexpr const char* kFragmentPost = R"(#version 330 core
 uniform sampler2D uFrame;
 uniform float uInvGamma;
+uniform vec4 uPicture;
 out vec4 outColour;
 void main() {
-    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 c = texture(uFrame, (gl_FragCoord.xy - uPicture.xy) / uPicture.zw).rgb;
     outColour = vec4(pow(c, vec3(uInvGamma)), 1.0);
 }
 )";
@@ -367,6 +370,17 @@ public:
         if (videoInit_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     }
     int AddControllerMappings(const std::string& path) override;
+    WindowStatus Status() const override;
+    bool SetFullScreen(bool on) override;
+    bool TakeFullScreenRequest() override {
+        const bool asked = fullScreenRequest_;
+        fullScreenRequest_ = false;
+        return asked;
+    }
+    void WaitForEvent(int milliseconds) override {
+        if (videoInit_) SDL_WaitEventTimeout(nullptr, milliseconds);
+    }
+    double FramePeriodMs() const override { return window_ ? framePeriodMs_ : 0; }
 
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -396,6 +410,12 @@ private:
     void CloseControllers();
     void OpenController(int deviceIndex);
     void ControllerEvent(const SDL_Event& e, InputSnapshot& input);
+    // Where the frame is shown in the window's drawable (x, y from the
+    // bottom left, width, height): as large as fits, its shape kept, centred.
+    std::array<int, 4> PictureRect(int drawableW, int drawableH) const;
+    // A window position (in the window system's units) in frame pixels, and back.
+    void WindowToFrame(int wx, int wy, int& fx, int& fy) const;
+    void FrameToWindow(int fx, int fy, int& wx, int& wy) const;
     void DrawNow(uint32_t geometry, const DrawState3D& state);
     bool DrawQuadParts(const Geometry& g, const DrawState3D& state);
     uint32_t MakeTexture(int width, int height, const uint8_t* rgba, bool mipmaps);
@@ -419,14 +439,16 @@ private:
     std::vector<uint8_t> icon_;   // RGBA8
     int iconWidth_ = 0, iconHeight_ = 0;
     void ApplyIcon();
-    int width_ = 0, height_ = 0, depth_ = 32;
+    int width_ = 0, height_ = 0, depth_ = 32;   // the frame, as configured
     bool fullScreen_ = false;
     float gamma_ = 1.0f;
+    bool fullScreenRequest_ = false;   // F11 or Alt+Enter
+    double framePeriodMs_ = 1000.0 / 60;
 
     // Programs and their uniform locations.
     Program3D programs3D_[8];   // index: detail | fog << 1 | alpha test << 2
     GLuint program2D_ = 0, programPost_ = 0;
-    GLint locScreen_ = -1, locInvGamma_ = -1;
+    GLint locScreen_ = -1, locInvGamma_ = -1, locPicture_ = -1;
 
     // Off-screen frame target, made when first needed (gamma other than 1).
     GLuint frameBuffer_ = 0, frameColour_ = 0, frameDepth_ = 0;
@@ -623,9 +645,16 @@ bool GlRenderer::Open(const WindowRequest& request) {
     // arithmetic as the off-screen target's (the same picture either way).
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
+    // The frame is always drawn at the requested size and shown scaled into
+    // whatever the window is: resized, maximised or covering the desktop.
+    // Full screen is the desktop's own mode, so nothing else on the screen
+    // is disturbed and switching back and forth is instant.
     const int w = std::max(1, request.width), h = std::max(1, request.height);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A full-screen game that stays on screen when the player looks at
+    // another window; it pauses instead.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                flags);
     if (!window_) {
@@ -634,17 +663,7 @@ bool GlRenderer::Open(const WindowRequest& request) {
         return false;
     }
     ApplyIcon();
-    if (fullScreen_) {
-        // The display mode closest to the request; the desktop's when none fits.
-        SDL_DisplayMode want{};
-        want.w = w;
-        want.h = h;
-        want.format = request.colourDepth == 16 ? SDL_PIXELFORMAT_RGB565 : 0;
-        SDL_DisplayMode got{};
-        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-        if (SDL_GetClosestDisplayMode(display, &want, &got))
-            SDL_SetWindowDisplayMode(window_, &got);
-    }
+    SDL_SetWindowMinimumSize(window_, 160, 120);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         std::fprintf(stderr, "OpenGL 3.3 is not available: %s\n", SDL_GetError());
@@ -659,19 +678,21 @@ bool GlRenderer::Open(const WindowRequest& request) {
         Close();
         return false;
     }
-    // Vsync; adaptive or none where the driver refuses it.
-    if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(-1);
+    // Vsync; adaptive or none where the driver refuses it. Without it the
+    // engine paces the frames itself at 60 a second.
+    const bool vsync = SDL_GL_SetSwapInterval(1) == 0 || SDL_GL_SetSwapInterval(-1) == 0;
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const bool knownRate = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+    framePeriodMs_ = 1000.0 / (vsync && knownRate ? mode.refresh_rate : 60);
 
     SDL_ShowWindow(window_);
     // The game draws its own pointer in the menus and keeps the system one
-    // on the window centre during play: the system pointer stays hidden.
+    // on the window centre during play: the system pointer stays hidden
+    // over the window.
     SDL_ShowCursor(SDL_DISABLE);
-    if (fullScreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
-    SDL_GL_GetDrawableSize(window_, &width_, &height_);
-    if (width_ <= 0 || height_ <= 0) {
-        width_ = w;
-        height_ = h;
-    }
+    width_ = w;
+    height_ = h;
     depth_ = request.colourDepth == 16 ? 16 : 32;
 
     if (!CreateGlObjects()) {
@@ -681,8 +702,7 @@ bool GlRenderer::Open(const WindowRequest& request) {
     }
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
-    lastMouseX_ = mx;
-    lastMouseY_ = my;
+    WindowToFrame(mx, my, lastMouseX_, lastMouseY_);
     return true;
 }
 
@@ -696,6 +716,7 @@ bool GlRenderer::CreateGlObjects() {
     glUseProgram(program2D_);
     glUniform1i(glGetUniformLocation(program2D_, "uTex"), 0);
     locInvGamma_ = glGetUniformLocation(programPost_, "uInvGamma");
+    locPicture_ = glGetUniformLocation(programPost_, "uPicture");
     glUseProgram(programPost_);
     glUniform1i(glGetUniformLocation(programPost_, "uFrame"), 0);
     glUseProgram(0);
@@ -797,8 +818,12 @@ bool GlRenderer::MakeFrameTarget() {
     glGenTextures(1, &frameColour_);
     glBindTexture(GL_TEXTURE_2D, frameColour_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Shown scaled into a window of another size: smooth, not blocky. At the
+    // frame's own size every window pixel falls on a texel centre.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &frameDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
@@ -890,6 +915,75 @@ void GlRenderer::Close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoInit_ = false;
     }
+}
+
+WindowStatus GlRenderer::Status() const {
+    WindowStatus status;
+    if (!window_) return status;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    status.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    status.shown = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+    status.fullScreen = fullScreen_;
+    SDL_GL_GetDrawableSize(window_, &status.width, &status.height);
+    return status;
+}
+
+bool GlRenderer::SetFullScreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "The window could not %s full screen: %s\n",
+                     on ? "go" : "leave", SDL_GetError());
+        return false;
+    }
+    fullScreen_ = on;
+    return true;
+}
+
+std::array<int, 4> GlRenderer::PictureRect(int dw, int dh) const {
+    if (width_ <= 0 || height_ <= 0 || dw <= 0 || dh <= 0) return {0, 0, std::max(dw, 1), std::max(dh, 1)};
+    // The exact fit when the window keeps the frame's shape; otherwise the
+    // side that limits the picture is filled and the other gets even bars.
+    int pw = dw, ph = dh;
+    if (int64_t(dw) * height_ > int64_t(dh) * width_)
+        pw = static_cast<int>((int64_t(dh) * width_ + height_ / 2) / height_);
+    else
+        ph = static_cast<int>((int64_t(dw) * height_ + width_ / 2) / width_);
+    pw = std::max(pw, 1);
+    ph = std::max(ph, 1);
+    return {(dw - pw) / 2, (dh - ph) / 2, pw, ph};
+}
+
+void GlRenderer::WindowToFrame(int wx, int wy, int& fx, int& fy) const {
+    fx = wx;
+    fy = wy;
+    if (!window_) return;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
+    if (dw == width_ && dh == height_ && ww == dw && wh == dh) return;
+    const std::array<int, 4> r = PictureRect(dw, dh);
+    // Drawable pixels; the picture's top edge counted from the top.
+    const double px = (wx + 0.5) * dw / ww, py = (wy + 0.5) * dh / wh;
+    const double top = dh - r[1] - r[3];
+    fx = static_cast<int>(std::floor((px - r[0]) * width_ / r[2]));
+    fy = static_cast<int>(std::floor((py - top) * height_ / r[3]));
+}
+
+void GlRenderer::FrameToWindow(int fx, int fy, int& wx, int& wy) const {
+    wx = fx;
+    wy = fy;
+    if (!window_) return;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
+    if (dw == width_ && dh == height_ && ww == dw && wh == dh) return;
+    const std::array<int, 4> r = PictureRect(dw, dh);
+    const double top = dh - r[1] - r[3];
+    const double px = r[0] + (fx + 0.5) * r[2] / width_, py = top + (fy + 0.5) * r[3] / height_;
+    wx = static_cast<int>(std::floor(px * ww / dw));
+    wy = static_cast<int>(std::floor(py * wh / dh));
 }
 
 void GlRenderer::GetWindowRect(int& x, int& y, int& w, int& h) const {
@@ -1279,11 +1373,20 @@ void GlRenderer::Present() {
     ++stateChanges_;
     int dw = width_, dh = height_;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    glViewport(0, 0, dw, dh);
+    const std::array<int, 4> pic = PictureRect(dw, dh);
+    if (pic[2] != dw || pic[3] != dh) {
+        // Black bars beside or above and below the picture.
+        glViewport(0, 0, dw, dh);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(pic[0], pic[1], pic[2], pic[3]);
+    const bool sameSize = pic[2] == width_ && pic[3] == height_;
     if (std::fabs(gamma_ - 1.0f) < 1e-3f) {   // only the size differs: scale
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
         ++stateChanges_;
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width_, height_, pic[0], pic[1], pic[0] + pic[2], pic[1] + pic[3],
+                          GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
         ++glDraws_;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         ++stateChanges_;
@@ -1292,7 +1395,9 @@ void GlRenderer::Present() {
         ApplyBlend(BlendState{false, 5, 6});
         UseProgram(programPost_);
         glUniform1f(locInvGamma_, 1.0f / gamma_);
-        ++stateChanges_;
+        glUniform4f(locPicture_, static_cast<float>(pic[0]), static_cast<float>(pic[1]),
+                    static_cast<float>(pic[2]), static_cast<float>(pic[3]));
+        stateChanges_ += 2;
         if (sampler2DBound_) {
             glBindSampler(0, 0);
             ++stateChanges_;
@@ -1703,15 +1808,36 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
         switch (e.type) {
             case SDL_QUIT: input.quitRequested = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quitRequested = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    input.keys.fill(false);
-                    input.ClearPad();
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: input.quitRequested = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input.keys.fill(false);
+                        input.ClearPad();
+                        input.playerAway = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        input.playerAway = true;
+                        input.windowHidden = true;
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_EXPOSED: input.windowHidden = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: input.playerAway = false; break;
+                    default: break;
                 }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const int sc = e.key.keysym.scancode;
+                // F11 and Alt+Enter belong to the window, not to the game.
+                const bool altEnter = (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) &&
+                                      (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (sc == SDL_SCANCODE_F11 || altEnter) {
+                    if (e.type == SDL_KEYDOWN && e.key.repeat == 0) fullScreenRequest_ = true;
+                    break;
+                }
                 if (e.type == SDL_KEYUP) {
                     input.ReleaseKey(sc);
                 } else {
@@ -1720,14 +1846,16 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
                 }
                 break;
             }
-            case SDL_MOUSEMOTION:
+            case SDL_MOUSEMOTION: {
                 // Relative motion comes from positions, so a warp (which
                 // moves the last position too) adds nothing, and does not
                 // count as the player using the mouse.
-                if (e.motion.x != lastMouseX_ || e.motion.y != lastMouseY_)
-                    input.lastDevice = InputDevice::Mouse;
-                AccumulateMotion(e.motion.x, e.motion.y);
+                int fx = 0, fy = 0;
+                WindowToFrame(e.motion.x, e.motion.y, fx, fy);
+                if (fx != lastMouseX_ || fy != lastMouseY_) input.lastDevice = InputDevice::Mouse;
+                AccumulateMotion(fx, fy);
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -1747,7 +1875,9 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
                         input.button[b] = false;
                     }
                 }
-                AccumulateMotion(e.button.x, e.button.y);
+                int fx = 0, fy = 0;
+                WindowToFrame(e.button.x, e.button.y, fx, fy);
+                AccumulateMotion(fx, fy);
                 break;
             }
             case SDL_MOUSEWHEEL: input.wheel += e.wheel.y * 120; break;
@@ -1776,8 +1906,14 @@ void GlRenderer::WarpMouse(int x, int y) {
     SDL_Event events[64];
     int n;
     while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION)) > 0)
-        for (int i = 0; i < n; ++i) AccumulateMotion(events[i].motion.x, events[i].motion.y);
-    SDL_WarpMouseInWindow(window_, x, y);
+        for (int i = 0; i < n; ++i) {
+            int fx = 0, fy = 0;
+            WindowToFrame(events[i].motion.x, events[i].motion.y, fx, fy);
+            AccumulateMotion(fx, fy);
+        }
+    int wx = x, wy = y;
+    FrameToWindow(x, y, wx, wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
     lastMouseX_ = x;
     lastMouseY_ = y;
 }

@@ -133,8 +133,8 @@ int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cas
 bool ValidFieldValue(int field, int64_t value) {
     // Keys, marks, window closing and buttons are 0 or 1; the pointer,
     // motion and wheel fit an int.
-    if (field == kInputFields - 1) return value >= 0 && value <= 2;   // the device used last
-    if (field == kInputFields - 3) return value >= 0 && value <= 1000;   // controllers connected
+    if (field == kInputDeviceField) return value >= 0 && value <= 2;   // the device used last
+    if (field == kInputDeviceField - 2) return value >= 0 && value <= 1000;   // controllers connected
     const bool flag = field < 3 * kInputKeyFields || field >= 3 * kInputKeyFields + 5;
     if (flag) return value == 0 || value == 1;
     return value >= INT32_MIN && value <= INT32_MAX;
@@ -215,7 +215,9 @@ int InputField(const tv::InputSnapshot& in, int f) {
         if (g < 3 * P) return in.padReleaseLater[static_cast<size_t>(g - 2 * P)];
         if (g == 3 * P) return in.padsConnected;
         if (g == 3 * P + 1) return in.padLost;
-        return static_cast<int>(in.lastDevice);
+        if (g == 3 * P + 2) return static_cast<int>(in.lastDevice);
+        if (g == 3 * P + 3) return in.playerAway;
+        return in.windowHidden;
     }
     if (f < K) return in.keys[static_cast<size_t>(f)];
     if (f < 2 * K) return in.keyFresh[static_cast<size_t>(f - K)];
@@ -250,8 +252,12 @@ void SetInputField(tv::InputSnapshot& in, int f, int v) {
             in.padsConnected = v;
         else if (g == 3 * P + 1)
             in.padLost = v != 0;
-        else
+        else if (g == 3 * P + 2)
             in.lastDevice = static_cast<tv::InputDevice>(v);
+        else if (g == 3 * P + 3)
+            in.playerAway = v != 0;
+        else
+            in.windowHidden = v != 0;
         return;
     }
     if (f < K) {

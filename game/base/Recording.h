@@ -18,7 +18,7 @@
 namespace grumlet {
 
 // The format this game writes and reads.
-constexpr uint16_t kRecordingFormat = 1;
+constexpr uint16_t kRecordingFormat = 2;
 // The game's version as a recording names it.
 const char* GameVersion();
 // A hash is stored after every this many passes.
@@ -49,11 +49,13 @@ struct RecordingHeader {
 // states, their fresh and release-later marks, then pointer, wheel, window
 // closing and the three buttons with their marks, then the game
 // controller's buttons with their marks, the controllers connected, a lost
-// controller and the device used last. Later fields are added at the end
-// with a new format.
+// controller and the device used last, then (format 2) the player turned
+// away from the window and the window hidden. Later fields are added at the
+// end with a new format.
 constexpr int kInputKeyFields = 512;
 constexpr int kInputPadBase = 3 * kInputKeyFields + 15;
-constexpr int kInputFields = kInputPadBase + 3 * tv::Pad::Count + 3;
+constexpr int kInputDeviceField = kInputPadBase + 3 * tv::Pad::Count + 2;
+constexpr int kInputFields = kInputDeviceField + 3;
 int InputField(const tv::InputSnapshot& in, int field);
 void SetInputField(tv::InputSnapshot& in, int field, int value);
 

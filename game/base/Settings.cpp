@@ -88,16 +88,21 @@ std::string ErrorText(int error) { return std::strerror(error); }
 
 bool WriteSetting(const std::string& configPath, const std::string& key, const std::string& value,
                   std::string& problem) {
-    const std::string path = Located(configPath);
+    return WriteSetting(configPath, configPath, key, value, problem);
+}
+
+bool WriteSetting(const std::string& fromPath, const std::string& configPath, const std::string& key,
+                  const std::string& value, std::string& problem) {
+    const std::string from = Located(fromPath), path = Located(configPath);
     std::string text;
     {
         // A missing file is made anew; one that is there but cannot be read
         // is left alone rather than replaced by a file of one key.
-        const FileRead read = ReadRegularFile(path, IniFile::kMaxFileBytes, text);
+        const FileRead read = ReadRegularFile(from, IniFile::kMaxFileBytes, text);
         if (read == FileRead::Missing) {
             text.clear();
         } else if (read != FileRead::Ok) {
-            problem = path + " " + FileReadProblem(read, IniFile::kMaxFileBytes) + ", not changed";
+            problem = from + " " + FileReadProblem(read, IniFile::kMaxFileBytes) + ", not changed";
             return false;
         }
     }

@@ -72,6 +72,10 @@ TSettings ReadSettings(const std::string& configPath, const std::string& systemL
 // be written.
 bool WriteSetting(const std::string& configPath, const std::string& key, const std::string& value,
                   std::string& problem);
+// The same with the other lines taken from fromPath (the shipped defaults,
+// while the player has no config.ini of his own yet).
+bool WriteSetting(const std::string& fromPath, const std::string& configPath, const std::string& key,
+                  const std::string& value, std::string& problem);
 
 // Reads section "levelinfo" keys l<N>_x, l<N>_y, l<N>_pic for N = 0..100. A
 // file that is there but was not read says so in problem, when given.

@@ -31,6 +31,10 @@ void ReleaseScreenPictures(RunContext& run, MenuScreen keep);
 void IntroFrame(RunContext& run, TProgress& progress);
 void MainMenuFrame(RunContext& run, TProgress& progress);
 void PauseMenuFrame(RunContext& run, TProgress& progress);
+// The player is away (the window lost the focus or was minimised, a game
+// controller went away): a level being played waits in the pause menu,
+// which only the player leaves. Anything else goes on.
+void PauseBecausePlayerIsAway(RunContext& run);
 void GameOverFrame(RunContext& run, TProgress& progress);
 // Also drawn by level loading between its steps.
 void LoadingScreenFrame(RunContext& run);

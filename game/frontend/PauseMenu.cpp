@@ -11,6 +11,12 @@ namespace {
 constexpr int kResume = 0, kRestart = 1, kLeave = 2;
 }  // namespace
 
+void PauseBecausePlayerIsAway(RunContext& run) {
+    if (run.GameState != State::Playing) return;
+    run.GameState = State::Paused;
+    run.Log("paused: the player is away");
+}
+
 void PauseMenuFrame(RunContext& run, TProgress& progress) {
     UseScreenPictures(run, MenuScreen::Paused);
     TMenuUnit& m = run.Menu;

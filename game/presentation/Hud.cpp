@@ -19,10 +19,22 @@ namespace {
 
 const int32_t kWhite = tv::Globals::RGBA(1, 1, 1, 1);
 
+// The whole frame in the coordinates of the 2D screen, which may be
+// narrower (or lower) than the frame: haze, shade, flash and fade cover the
+// scene to its edges.
+struct FrameBox {
+    float x1, y1, x2, y2;
+};
+FrameBox WholeFrame(const RunContext& run) {
+    const float left = static_cast<float>(-run.ScreenLeft), top = static_cast<float>(-run.ScreenTop);
+    return {left, top, left + static_cast<float>(run.FrameWidth),
+            top + static_cast<float>(run.FrameHeight)};
+}
+
 // The top quarter of the screen fades into the fog colour the higher the
 // camera climbs.
 void DrawHaze(const LevelWorld& world, RunContext& run) {
-    const int W = run.ScreenWidth, H = run.ScreenHeight;
+    const int H = run.ScreenHeight;
     tv::Screen2D& screen = *run.Screen2D;
     screen.BeginDraw();
     screen.SetBlending(2, 5, true);
@@ -31,21 +43,23 @@ void DrawHaze(const LevelWorld& world, RunContext& run) {
     const TLevelInfo& info = world.LevelInfo;
     const int32_t top = tv::Globals::RGBA(info.FogR, info.FogG, info.FogB, a);
     const int32_t bottom = tv::Globals::RGBA(info.FogR, info.FogG, info.FogB, 0);
-    screen.DrawFilledBox(0, 0, static_cast<float>(W), static_cast<float>(H / 4), top, top, bottom,
+    const FrameBox frame = WholeFrame(run);
+    screen.DrawFilledBox(frame.x1, frame.y1, frame.x2, static_cast<float>(H / 4), top, top, bottom,
                          bottom);
     screen.EndDraw();
 }
 
 // A dark band along the bottom edge, under the gifts and keys.
 void DrawShade(RunContext& run) {
-    const int W = run.ScreenWidth, H = run.ScreenHeight;
+    const int H = run.ScreenHeight;
     tv::Screen2D& screen = *run.Screen2D;
     screen.BeginDraw();
     screen.SetBlending(6, 5, true);
     screen.SetMode(0);
     const int32_t clear = tv::Globals::RGBA(0, 0, 0, 0), dark = tv::Globals::RGBA(0, 0, 0, 0.5f);
-    screen.DrawFilledBox(0, static_cast<float>(H - H / 8), static_cast<float>(W),
-                         static_cast<float>(H), clear, clear, dark, dark);
+    const FrameBox frame = WholeFrame(run);
+    screen.DrawFilledBox(frame.x1, static_cast<float>(H - H / 8), frame.x2, frame.y2, clear, clear,
+                         dark, dark);
     screen.EndDraw();
 }
 
@@ -140,8 +154,8 @@ void DrawHurtFlash(LevelWorld& world, RunContext& run) {
     const float strength =
         hero.FlashDuration > 0 ? hero.FlashStrength * hero.FlashTime / hero.FlashDuration : 0.0f;
     const int32_t c = tv::Globals::RGBA(1, 1, 1, strength);
-    run.Screen2D->DrawFilledBox(0, 0, static_cast<float>(run.ScreenWidth),
-                                static_cast<float>(run.ScreenHeight), c, c, c, c);
+    const FrameBox frame = WholeFrame(run);
+    run.Screen2D->DrawFilledBox(frame.x1, frame.y1, frame.x2, frame.y2, c, c, c, c);
 }
 
 // The level fades in from black over its first two seconds while its title
@@ -154,8 +168,9 @@ void DrawLevelIntro(LevelWorld& world, RunContext& run) {
         if (t > 2) t = 2;
         if (t <= 1) {
             const int32_t black = tv::Globals::RGBA(0, 0, 0, 1 - t);
-            run.Screen2D->DrawFilledBox(0, 0, static_cast<float>(W), static_cast<float>(H), black,
-                                        black, black, black);
+            const FrameBox frame = WholeFrame(run);
+            run.Screen2D->DrawFilledBox(frame.x1, frame.y1, frame.x2, frame.y2, black, black, black,
+                                        black);
         }
     }
     if (t >= 1 && t < 5) {

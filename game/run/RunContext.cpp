@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace grumlet {
@@ -38,12 +39,33 @@ GameOptions ScriptedGameOptions(const std::string& gameDir, tv::BackendKind back
     o.fixedSeed = true;
     o.interactiveDialogs = false;
     o.scriptedInput = true;
+    o.pacedFrames = false;
     if (width > 0 && height > 0) {
         o.forceWidth = width;
         o.forceHeight = height;
         o.forceWindowed = true;
     }
     return o;
+}
+
+TScreenRect ScreenRectFor(int32_t frameWidth, int32_t frameHeight) {
+    TScreenRect r;
+    const int64_t w = std::max<int32_t>(frameWidth, 1), h = std::max<int32_t>(frameHeight, 1);
+    if (w * 4 > h * 5) {   // wider than 5:4: bands at the sides
+        r.Height = static_cast<int32_t>(h);
+        r.Width = static_cast<int32_t>(std::min(w, (h * 5 + 2) / 4));
+    } else {               // narrower: bands above and below
+        r.Width = static_cast<int32_t>(w);
+        r.Height = static_cast<int32_t>(std::min(h, (w * 4 + 2) / 5));
+    }
+    r.Left = static_cast<int32_t>((w - r.Width) / 2);
+    r.Top = static_cast<int32_t>((h - r.Height) / 2);
+    return r;
+}
+
+bool IsWideScreen(int32_t frameWidth, int32_t frameHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0) return false;
+    return static_cast<float>(frameWidth) / static_cast<float>(frameHeight) > 1.59f;
 }
 
 void RunContext::ReleaseLoadingMemory() {

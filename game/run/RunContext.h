@@ -69,6 +69,10 @@ struct GameOptions {
     std::shared_ptr<const Recording> replay;
     // The replay is shown at the speed it was played (a player watches).
     bool pacedReplay = false;
+    // Frames kept at most the display's refresh rate apart, and the loop
+    // asleep while the window is minimised (a player's run only: a run on the
+    // fixed clock and a replay are never slowed down by it).
+    bool pacedFrames = true;
 };
 
 // Options of a game run by a program instead of a player (the simulation
@@ -145,8 +149,15 @@ struct RunContext {
     // The data set of the game folder, once it has been worked out.
     std::optional<uint64_t> DataSet;
 
-    // Display.
+    // Display. The frame is FrameWidth x FrameHeight, the configured
+    // resolution. The 2D screens, the HUD and the pop-ups are laid out for
+    // 1280 x 1024 and drawn in the largest rectangle of that shape centred in
+    // the frame, ScreenWidth x ScreenHeight at (ScreenLeft, ScreenTop), with
+    // bands at the sides (or above and below) on frames of another shape;
+    // the Scale2D factors map the design onto it, the same both ways.
+    int32_t FrameWidth = 0, FrameHeight = 0;
     int32_t ScreenWidth = 0, ScreenHeight = 0;
+    int32_t ScreenLeft = 0, ScreenTop = 0;
     float Scale2DX = 1, Scale2DY = 1;
     bool WideScreen = false;
     float CameraFov = 25;
@@ -176,6 +187,15 @@ private:
 int32_t DetailLevelFor(int32_t gfxDetail);
 // The identity of the game folder's data set, worked out once a run.
 uint64_t RunDataSet(RunContext& run);
+// Where the 2D screen lies in a frame: the largest rectangle of the
+// 1280 x 1024 design's shape, centred.
+struct TScreenRect {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+TScreenRect ScreenRectFor(int32_t frameWidth, int32_t frameHeight);
+// A wide frame (16:10, 16:9 and wider) shows more of the level at its
+// sides: things are kept alive and drawn further from the camera.
+bool IsWideScreen(int32_t frameWidth, int32_t frameHeight);
 
 // Creates the engine objects of the run (no window yet).
 void CreateEngineObjects(RunContext& run);

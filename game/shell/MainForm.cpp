@@ -75,6 +75,8 @@ bool TMainForm::FormCreate() {
     WczytajUstawienia();
 
     EngineCreate();
+    // Named (and, where the desktop shows one, given its icon) before the
+    // window opens, so that the task bar never shows it without them.
     Run.Engine->SetWindowTitle("Tamblewick");
     const std::string icon = tamblewick::IconFile(Run.Folders, kWindowIconSize);
     if (!Run.Engine->SetWindowIcon(icon)) iconProblem_ = "no window icon: " + icon;
@@ -190,26 +192,31 @@ bool TMainForm::EngineInit() {
         windowCentreY_ = y + h / 2;
     }
     if (!opened) return false;
+    engine.framePacing = options.pacedFrames && !options.fixedClock && !options.replay;
     engine.SetOptionE(true);
     Run.Scene->SetOptionA(2);
     Run.Scene->SetOptionB(0);
 
     int depth = 0;
-    engine.GetVideoMode(Run.ScreenWidth, Run.ScreenHeight, depth);
+    engine.GetVideoMode(Run.FrameWidth, Run.FrameHeight, depth);
     Log("* Tamblewick");
     Log("* v.1.0.5");
     Run.CameraZBase = -10;
-    const float ratio = static_cast<float>(Run.ScreenWidth) / static_cast<float>(Run.ScreenHeight);
-    Run.WideScreen = false;
+    const float ratio = static_cast<float>(Run.FrameWidth) / static_cast<float>(Run.FrameHeight);
     if (ratio > 1.24f && ratio < 1.26f) Log("screen ratio 5/4");
     if (ratio > 1.32f && ratio < 1.34f) Log("screen ratio 4/3");
-    if (ratio > 1.59f && ratio < 1.61f) {
-        Log("screen ratio 16/10");
-        Run.WideScreen = true;
-    }
+    if (ratio > 1.59f && ratio < 1.61f) Log("screen ratio 16/10");
+    if (ratio > 1.76f && ratio < 1.79f) Log("screen ratio 16/9");
+    Run.WideScreen = IsWideScreen(Run.FrameWidth, Run.FrameHeight);
     Run.CameraFov = 25;
-    Log("_xs :" + std::to_string(Run.ScreenWidth));
-    Log("_ys :" + std::to_string(Run.ScreenHeight));
+    Log("_xs :" + std::to_string(Run.FrameWidth));
+    Log("_ys :" + std::to_string(Run.FrameHeight));
+    const TScreenRect screen = ScreenRectFor(Run.FrameWidth, Run.FrameHeight);
+    Run.ScreenLeft = screen.Left;
+    Run.ScreenTop = screen.Top;
+    Run.ScreenWidth = screen.Width;
+    Run.ScreenHeight = screen.Height;
+    engine.Set2DOrigin(static_cast<float>(screen.Left), static_cast<float>(screen.Top));
     Run.Scale2DX = 1280.0f / static_cast<float>(Run.ScreenWidth);
     Run.Scale2DY = 1024.0f / static_cast<float>(Run.ScreenHeight);
 
@@ -356,14 +363,31 @@ void TMainForm::AppIdle(bool& done) {
 }
 
 void TMainForm::RunPass() {
-    if (!Run.Engine->PumpEvents()) {
+    tv::Engine& engine = *Run.Engine;
+    if (!engine.PumpEvents()) {
         terminated_ = true;
         return;
     }
-    // A controller unplugged in play pauses the level, where Escape would.
-    if (Run.InputDevice->TakeControllerLost() && Run.GameState == State::Playing && World &&
-        !World->MissionComplete && !World->Hero.PlayerDying)
-        Run.GameState = State::Paused;
+    if (engine.TakeFullScreenChange()) RememberFullScreen();
+    // A player who turned to another window, or whose controller was
+    // unplugged, finds the level waiting for him in the pause menu. Both
+    // come with the input, so a replay pauses where the recorded run did
+    // and never because its own window has no focus. A hero dying or a
+    // level being won keeps them until the level can wait.
+    const bool levelCanWait = World && !World->MissionComplete && !World->Hero.PlayerDying;
+    if (Run.GameState != State::Playing || levelCanWait) {
+        const bool controllerLost = Run.InputDevice->TakeControllerLost();
+        if (engine.TakePlayerAway() || controllerLost) PauseBecausePlayerIsAway(Run);
+    }
+    if (engine.inputSnapshot().windowHidden) {
+        // Nothing can be seen: no frames, only the sound goes on (its fades
+        // finish), and the time away belongs to no frame. A replay skips the
+        // same passes; it waits only when its own window is hidden too.
+        if (engine.framePacing && !engine.Window().shown) engine.WaitForEvent(250);
+        if (Run.SoundManager) Run.SoundManager->UpdateSounds(Run.FrameTime);
+        engine.ResetTimeElapsed();
+        return;
+    }
     Run.FrameTime = Run.Engine->TimeElapsed() * 0.04f + Run.FrameTime * 0.96f;
     const bool loadingPass = LoadsOrUnloads(Run.GameState);
     if (Run.GameState != State::Playing) RunStateAction();
@@ -384,9 +408,9 @@ void TMainForm::StartTape() {
     if (const auto& rec = Run.Options.replay) {
         // The run starts as the recorded one started.
         const RecordingHeader& h = rec->header;
-        if (Run.ScreenWidth != h.screenWidth || Run.ScreenHeight != h.screenHeight)
-            Log("replay: the screen is " + std::to_string(Run.ScreenWidth) + "x" +
-                std::to_string(Run.ScreenHeight) + ", the recorded run had " +
+        if (Run.FrameWidth != h.screenWidth || Run.FrameHeight != h.screenHeight)
+            Log("replay: the screen is " + std::to_string(Run.FrameWidth) + "x" +
+                std::to_string(Run.FrameHeight) + ", the recorded run had " +
                 std::to_string(h.screenWidth) + "x" + std::to_string(h.screenHeight));
         engine.SetClockUs(h.clockStartUs);
         Run.Seed = h.seed;
@@ -420,8 +444,8 @@ void TMainForm::StartTape() {
     h.dataSet = RunDataSet(Run);
     h.seed = Run.Seed;
     h.clockStartUs = engine.ClockUs();
-    h.screenWidth = Run.ScreenWidth;
-    h.screenHeight = Run.ScreenHeight;
+    h.screenWidth = Run.FrameWidth;
+    h.screenHeight = Run.FrameHeight;
     h.settings = Run.Settings;
     h.gameState = Run.GameState;
     h.chosenLevel = Progress.ChosenLevel;
@@ -469,6 +493,22 @@ void TMainForm::EndPassOnTape() {
         Log("replay stopped by the player at pass " + std::to_string(replay->Pass()));
         terminated_ = true;
     }
+}
+
+void TMainForm::RememberFullScreen() {
+    const bool full = Run.Engine->Window().fullScreen;
+    Run.Settings.FullScreen = full ? 1 : 0;
+    // Into the player's own config.ini, as the launcher writes it: made from
+    // the shipped defaults the first time, every other line kept.
+    std::string problem;
+    if (!Run.Folders.problem.empty()) {
+        problem = Run.Folders.problem;
+    } else if (!Run.Folders.perUser ||
+               tamblewick::MakeUserFolder(Run.Folders.configDir, problem)) {
+        WriteSetting(tamblewick::ConfigToRead(Run.Folders), Run.Folders.UserConfig(), "full_screen",
+                     full ? "1" : "0", problem);
+    }
+    if (!problem.empty()) Log("full_screen not saved: " + problem);
 }
 
 namespace {
@@ -706,8 +746,7 @@ void TMainForm::StartDemo() {
     fresh.LoadingDisc = Run.Menu.LoadingDisc;
     fresh.LastLoadingFrameMs = Run.Menu.LastLoadingFrameMs;
     Run.Menu = fresh;
-    const float ratio = static_cast<float>(h.screenWidth) / static_cast<float>(h.screenHeight);
-    Run.WideScreen = ratio > 1.59f && ratio < 1.61f;
+    Run.WideScreen = IsWideScreen(h.screenWidth, h.screenHeight);
     Run.Settings.Debug = h.settings.Debug;
     Run.Settings.MouseSens = h.settings.MouseSens;
     TakeRecordedProgress(h);

@@ -119,6 +119,8 @@ private:
     int idlePointerX_ = -1, idlePointerY_ = -1;
     bool demoDue_ = false;
     void RunStateAction();
+    // Writes the full-screen state F11 or Alt+Enter chose to config.ini.
+    void RememberFullScreen();
     // Loads a level with its pictures, or goes back to the menu with a message.
     void EnterLevel(int level, bool loadPictures);
     int windowCentreX_ = 0, windowCentreY_ = 0;

@@ -15,8 +15,8 @@ namespace {
 struct Point {
     int x, y;
 };
-constexpr Point kMenuPlay{678, 500}, kMenuContinue{678, 465}, kMenuCredits{678, 535},
-    kMenuQuit{678, 570}, kMapOk{720, 500}, kPauseRestart{400, 335};
+constexpr Point kMenuPlay{661, 500}, kMenuContinue{661, 465}, kMenuCredits{661, 535},
+    kMenuQuit{661, 570}, kMapOk{700, 500}, kPauseRestart{400, 335};
 
 class CampaignFlow : public ::testing::Test {
 protected:

@@ -1,7 +1,11 @@
 // Every main screen of the game drawn by the real GL renderer offscreen at
-// 1280 x 1024 and 800 x 600 on the shipped data, reached through the game's
-// own screen and frame functions. The pictures are kept beside the test
-// program (screens/<size>/<screen>.png) for a look by eye.
+// 1280 x 1024, 800 x 600, 1920 x 1080 and 2560 x 1080 on the shipped data, reached through the game's own screen and frame functions.
+// The pictures are kept beside the test program
+// (screens/<size>/<screen>.png) for a look by eye.
+//
+// The 2D screens keep the 5:4 shape they were drawn for: on other frames
+// they lie centred between black bands. The probes below look at that 2D
+// screen (for play, the scene behind it too), in fractions of it.
 //
 // Probes look at regions, never at exact pixels, so that they survive small
 // changes to the art: a screen must not be nearly one colour, a picture on
@@ -65,17 +69,19 @@ protected:
         folder_ = std::make_unique<test::SimFolder>(dist_);
         folder_->WriteProfile(1, 2500, 3);
         std::ofstream(folder_->str() + "config.ini") << "[setup]\nintro=1\nlog=1\nlang=en\n";
-        game_ = std::make_unique<TMainForm>(test::GlOptions(folder_->str(), W(), H()));
+        const int w = GetParam().first, h = GetParam().second;
+        game_ = std::make_unique<TMainForm>(test::GlOptions(folder_->str(), w, h));
         ASSERT_TRUE(game_->FormCreate());
         out_ = std::filesystem::current_path() / "screens" /
-               (std::to_string(W()) + "x" + std::to_string(H()));
+               (std::to_string(w) + "x" + std::to_string(h));
     }
     void TearDown() override {
         if (game_) game_->FormDestroy();
     }
 
-    int W() const { return GetParam().first; }
-    int H() const { return GetParam().second; }
+    // The 2D screen's size.
+    int W() const { return game_->Run.ScreenWidth; }
+    int H() const { return game_->Run.ScreenHeight; }
     float Wf() const { return static_cast<float>(W()); }
     float Hf() const { return static_cast<float>(H()); }
     RunContext& run() { return game_->Run; }
@@ -85,9 +91,15 @@ protected:
         bool done = false;
         for (int i = 0; i < n; ++i) game_->AppIdle(done);
     }
+    // The pointer at a place of the 2D screen.
     void Pointer(float x, float y) {
-        input().mouseX = static_cast<int>(x);
-        input().mouseY = static_cast<int>(y);
+        input().mouseX = run().ScreenLeft + static_cast<int>(x);
+        input().mouseY = run().ScreenTop + static_cast<int>(y);
+    }
+    // The 2D screen of a whole frame.
+    tv::Image OnScreen(const tv::Image& frame) {
+        if (frame.rgba.empty()) return frame;
+        return test::Crop(frame, run().ScreenLeft, run().ScreenTop, W(), H());
     }
     // A click where the pointer is: one pass held, then let go.
     void Click() {
@@ -99,16 +111,31 @@ protected:
     tv::Image Probe(const std::string& name) {
         tv::Image image;
         test::SaveFrame(*game_, out_ / "probes" / (name + ".png"), image);
-        return image;
+        return OnScreen(image);
     }
     // Saves the last frame as screens/<size>/<name>.png and reads it back;
     // any screen must show more than one colour.
-    tv::Image Shot(const std::string& name) {
+    // The bands beside a 2D screen must be black (bands = true) or show the
+    // scene like the rest of the frame.
+    tv::Image Shot(const std::string& name, bool bands = true) {
         tv::Image image;
         if (test::SaveFrame(*game_, out_ / (name + ".png"), image)) {
             EXPECT_GT(Look(image, kWhole).spread, kBlankSpread) << name << " is blank";
+            ExpectBands(name, image, bands);
         }
-        return image;
+        return OnScreen(image);
+    }
+    void ExpectBands(const std::string& name, const tv::Image& frame, bool black) {
+        const int left = run().ScreenLeft;
+        if (left < 4) return;
+        const float band = static_cast<float>(left) / static_cast<float>(frame.width);
+        for (const Area side : {Area{0, 0.1f, band, 0.9f}, Area{1 - band, 0.1f, 1, 0.9f}}) {
+            const AreaLook look = Look(frame, side);
+            if (black)
+                EXPECT_LT(look.Brightness(), 3) << name << ": the bands beside the screen";
+            else
+                EXPECT_GT(look.spread, kBlankSpread) << name << ": the scene beside the HUD";
+        }
     }
     // A picture of the game folder, as drawn stretched over the whole screen.
     tv::Image Picture(const std::string& relative) {
@@ -266,7 +293,7 @@ TEST_P(EveryScreen, PlayLevel0) {
     // hearts, health and balls must go with it.
     PlaceHero(45);
     Pass(40);
-    const tv::Image play0 = Shot("play_level0");
+    const tv::Image play0 = Shot("play_level0", false);
     game_->Progress.PlayerLives = 1;
     game_->World->Hero.PlayerHealth = 1;
     game_->World->Hero.PlayerAmmo = 0;
@@ -283,16 +310,18 @@ TEST_P(EveryScreen, PlayLevel0) {
     const tv::Image pause = Shot("pause");
     ExpectLayer("the pause buttons", pause, loadingPicture, kPauseButtons);
     ExpectSame("the pause picture", pause, loadingPicture, {0, 0, 0.3f, 0.4f});
-    run().GameState = State::Playing;
-    game_->Progress.PlayerLives = 5;
-    game_->World->Hero.PlayerHealth = 5;
-    game_->World->Hero.PlayerAmmo = 6;
+}
+
+// Kept apart from the HUD and the pause menu, so that each test stays short
+// on a slow machine at the largest sizes.
+TEST_P(EveryScreen, TutorialAndSceneLevel0) {
+    StartLevel(0);
 
     // The first tutorial banner at the start of level 0, against the same
     // place with the banner closed.
     PlaceHero(6);
     Pass(20);
-    const tv::Image banner = Shot("tutorial");
+    const tv::Image banner = Shot("tutorial", false);
     game_->World->PopUp.Popups[1].Active = false;
     run().Play.PopupFades.PopupAlpha[1] = 0;
     run().Play.PopupFades.PopupState[1] = PopupFade::Hidden;
@@ -309,12 +338,12 @@ TEST_P(EveryScreen, PlayLevel0) {
 TEST_P(EveryScreen, PlayLevel1) {
     StartLevel(1);
     Pass(30);
-    const tv::Image play1 = Shot("play_level1");
+    const tv::Image play1 = Shot("play_level1", false);
     LevelWorld& w1 = *game_->World;
     w1.MissionComplete = true;
     w1.PopUp.MissionTimer = 100;
     Pass();
-    const tv::Image missionEnd = Shot("mission_end");
+    const tv::Image missionEnd = Shot("mission_end", false);
     ExpectLayer("the mission-end picture", missionEnd, play1, kMiddle);
     ExpectSame("the scene round the mission-end picture", missionEnd, play1, kLeftEdge);
     w1.MissionComplete = false;
@@ -323,7 +352,8 @@ TEST_P(EveryScreen, PlayLevel1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen,
-                         ::testing::Values(std::make_pair(1280, 1024), std::make_pair(800, 600)),
+                         ::testing::Values(std::make_pair(1280, 1024), std::make_pair(800, 600),
+                                           std::make_pair(1920, 1080), std::make_pair(2560, 1080)),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" +
                                     std::to_string(info.param.second);

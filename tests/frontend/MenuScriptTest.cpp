@@ -1,14 +1,15 @@
 // The main menu, the world map and the pause menu clicked through grumlet-sim
 // input scripts at their layout positions (800 x 600, the sim's size).
 //
-// Where the items are at 800 x 600 (Scale2DX 1.6, Scale2DY 1.7067):
-//   main menu column x = W/1.18 = 678, items at y0 = H/1.2 = 500 plus
-//     i * 60/Scale2DY: continue (-1) 465, play or new game (0) 500,
+// At 800 x 600 the menus are drawn 750 x 600 (their 5:4 shape) from x = 25,
+// with Scale2DX = Scale2DY = 1.7067; in frame pixels:
+//   main menu column x = 25 + 750/1.18 = 661, items at y0 = H/1.2 = 500
+//     plus i * 60/Scale2DY: continue (-1) 465, play or new game (0) 500,
 //     credits (1) 535, quit (2) 570;
-//   new-game panel: cancel (W/2 - W div 16, H/2) = (350, 300),
-//     delete (W/2 + W div 16, H/2) = (450, 300);
-//   world map: OK (W - W div 10, H - H/6) = (720, 500), cancel 100 pixels
-//     to its left at (620, 500);
+//   new-game panel: cancel (25 + 375 - 750 div 16, H/2) = (354, 300),
+//     delete (25 + 375 + 750 div 16, H/2) = (446, 300);
+//   world map: OK (25 + 750 - 750 div 10, H - H/6) = (700, 500), cancel 94
+//     pixels to its left at (606, 500);
 //   pause menu: resume (400, 300), restart (400, 335), leave (400, 370).
 #include "SimRun.h"
 
@@ -44,10 +45,10 @@ protected:
 
 TEST_F(MenuScript, NewGameThroughTheMapIntoPlayPauseAndQuit) {
     const SimResult r = Run(R"(
-5 mouse 678 500     # play
+5 mouse 661 500     # play
 10 press
 12 release
-40 mouse 720 500    # the map's OK
+40 mouse 700 500    # the map's OK
 45 press
 47 release
 100 down esc        # pause ...
@@ -60,7 +61,7 @@ TEST_F(MenuScript, NewGameThroughTheMapIntoPlayPauseAndQuit) {
 160 mouse 400 370   # ... and leave the level
 165 press
 167 release
-200 mouse 678 570   # quit
+200 mouse 661 570   # quit
 205 press
 )",
                             400);
@@ -81,28 +82,28 @@ TEST_F(MenuScript, NewGameThroughTheMapIntoPlayPauseAndQuit) {
 TEST_F(MenuScript, NewGamePanelKeepsOrDeletesTheSavedGame) {
     folder_->WriteProfile(1, 500, 3);
     const SimResult r = Run(R"(
-5 mouse 678 500     # new game: the panel opens
+5 mouse 661 500     # new game: the panel opens
 10 press
 12 release
-15 mouse 678 570    # the items are hidden: quit does nothing
+15 mouse 661 570    # the items are hidden: quit does nothing
 17 press
 19 release
-20 mouse 350 300    # cancel
+20 mouse 354 300    # cancel
 25 press
 27 release
-30 mouse 450 300    # the panel is closed: nothing here now
+30 mouse 446 300    # the panel is closed: nothing here now
 32 press
 34 release
-35 mouse 678 500    # new game again ...
+35 mouse 661 500    # new game again ...
 40 press
 42 release
-50 mouse 450 300    # ... and delete
+50 mouse 446 300    # ... and delete
 55 press
 57 release
-65 mouse 678 465    # where continue was: nothing any more
+65 mouse 661 465    # where continue was: nothing any more
 70 press
 72 release
-80 mouse 678 500    # play
+80 mouse 661 500    # play
 85 press
 87 release
 )",
@@ -120,16 +121,16 @@ TEST_F(MenuScript, NewGamePanelKeepsOrDeletesTheSavedGame) {
 TEST_F(MenuScript, ContinueShowsTheMapOfTheSavedLevel) {
     folder_->WriteProfile(1, 500, 3);
     const SimResult r = Run(R"(
-5 mouse 678 465     # continue
+5 mouse 661 465     # continue
 10 press
 12 release
-20 mouse 620 500    # the map's cancel
+20 mouse 606 500    # the map's cancel
 25 press
 27 release
-35 mouse 678 465    # continue again
+35 mouse 661 465    # continue again
 40 press
 42 release
-50 mouse 720 500    # OK
+50 mouse 700 500    # OK
 55 press
 57 release
 )",
@@ -144,7 +145,7 @@ TEST_F(MenuScript, ContinueShowsTheMapOfTheSavedLevel) {
 
 TEST_F(MenuScript, AHeldButtonActsOnlyAfterARelease) {
     const SimResult r = Run(R"(
-5 mouse 678 535     # credits
+5 mouse 661 535     # credits
 10 press
 30 release
 40 press            # back to the menu, pointer still over credits ...
@@ -165,10 +166,10 @@ TEST_F(MenuScript, CancelOnTheMapDoesNotClickTheMenuBelow) {
     // The map's cancel button lies over the main menu's play item; the click
     // that leaves the map must not start a game when it is held a while.
     const SimResult r = Run(R"(
-5 mouse 678 500     # play
+5 mouse 661 500     # play
 10 press
 12 release
-20 mouse 620 500    # the map's cancel, held for a long time
+20 mouse 606 500    # the map's cancel, held for a long time
 25 press
 60 release
 )",

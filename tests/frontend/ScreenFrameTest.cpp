@@ -31,9 +31,9 @@ TEST(MenuHover, SoundOncePerNewItemUnderThePointer) {
         int x, y;
         bool sound;
     } moves[] = {
-        {"empty space", 100, 100, false}, {"credits", 678, 535, true},
-        {"still credits", 690, 540, false}, {"quit", 678, 570, true},
-        {"empty space", 100, 100, false}, {"quit again", 678, 570, true},
+        {"empty space", 100, 100, false}, {"credits", 661, 535, true},
+        {"still credits", 673, 540, false}, {"quit", 661, 570, true},
+        {"empty space", 100, 100, false}, {"quit again", 661, 570, true},
     };
     for (const auto& move : moves) {
         const int channelBefore = ontop->ChannelId;

@@ -79,6 +79,20 @@ inline double ChangedShare(const tv::Image& a, const tv::Image& b, const Area& a
     return n ? static_cast<double>(changed) / static_cast<double>(n) : 0;
 }
 
+// The rectangle (x, y, width, height) of a picture, as a new picture.
+inline tv::Image Crop(const tv::Image& image, int x, int y, int width, int height) {
+    tv::Image out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(&image.rgba[(static_cast<size_t>(y + row) * static_cast<size_t>(image.width) +
+                                 static_cast<size_t>(x)) * 4],
+                    static_cast<size_t>(width) * 4,
+                    &out.rgba[static_cast<size_t>(row) * static_cast<size_t>(width) * 4]);
+    return out;
+}
+
 // Saves the frame last presented to `file` (folders made as needed) and reads
 // it back; false, with a test failure, when either step fails.
 inline bool SaveFrame(TMainForm& game, const std::filesystem::path& file, tv::Image& image) {

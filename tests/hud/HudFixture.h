@@ -88,8 +88,8 @@ inline std::unique_ptr<TMainForm> BareGame(const std::string& dir, int w, int h,
     run.GameDir = dir + "/";
     game->EngineCreate();
     run.Engine->InitWindowed(w, h, true);
-    run.ScreenWidth = w;
-    run.ScreenHeight = h;
+    run.FrameWidth = run.ScreenWidth = w;
+    run.FrameHeight = run.ScreenHeight = h;
     run.Scale2DX = 1280.0f / static_cast<float>(w);
     run.Scale2DY = 1024.0f / static_cast<float>(h);
     return game;

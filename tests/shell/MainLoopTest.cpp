@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -41,6 +42,25 @@ TEST_F(MainLoop, ProfileIsLoadedBeforeTheMenu) {
     Pass();
     EXPECT_EQ(game_->Progress.ProfileData.Score, 0) << "no profile on disk gives a new game";
     EXPECT_NE(game_->Run.GameState, State::IntroDone);
+}
+
+TEST_F(MainLoop, APlayerAwayFindsTheLevelWaitingInThePauseMenu) {
+    // In the menus nothing needs to wait.
+    game_->Run.GameState = State::MainMenu;
+    game_->Run.Engine->MarkPlayerAway();
+    Pass();
+    EXPECT_EQ(game_->Run.GameState, State::MainMenu);
+
+    game_->Run.GameState = State::Playing;
+    Pass();
+    EXPECT_EQ(game_->Run.GameState, State::Playing) << "the notice was for the menu";
+    game_->Run.Engine->MarkPlayerAway();
+    Pass();
+    EXPECT_EQ(game_->Run.GameState, State::Paused);
+    for (int i = 0; i < 200; ++i) Pass();
+    EXPECT_EQ(game_->Run.GameState, State::Paused) << "only the player resumes";
+    const auto& log = game_->Run.Engine->LogHistory();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "paused: the player is away"), 1);
 }
 
 TEST_F(MainLoop, QuitStateEndsTheGame) {
@@ -155,8 +175,8 @@ TEST(MainLoopClose, TwoGamesLiveSideBySide) {
     TMainForm second(test::HeadlessOptions(b.str()));
     ASSERT_TRUE(first.FormCreate());
     ASSERT_TRUE(second.FormCreate());
-    EXPECT_EQ(first.Run.ScreenWidth, 1024);
-    EXPECT_EQ(second.Run.ScreenWidth, 640);
+    EXPECT_EQ(first.Run.FrameWidth, 1024);
+    EXPECT_EQ(second.Run.FrameWidth, 640);
 }
 
 }  // namespace

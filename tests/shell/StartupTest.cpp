@@ -20,27 +20,38 @@ struct DisplayCase {
     int w, h;
     const char* ratioLine;   // nullptr: no ratio line
     bool wide;
+    int left, top, screenW, screenH;   // the 2D screen: the design's 5:4 shape, centred
 };
 
 TEST(Startup, DisplayRatioScaleAndFieldOfView) {
-    const DisplayCase cases[] = {{1280, 1024, "screen ratio 5/4", false},
-                                 {1024, 768, "screen ratio 4/3", false},
-                                 {1680, 1050, "screen ratio 16/10", true},
-                                 {1920, 1080, nullptr, false},
-                                 {800, 600, "screen ratio 4/3", false}};
+    const DisplayCase cases[] = {{1280, 1024, "screen ratio 5/4", false, 0, 0, 1280, 1024},
+                                 {1024, 768, "screen ratio 4/3", false, 32, 0, 960, 768},
+                                 {1680, 1050, "screen ratio 16/10", true, 183, 0, 1313, 1050},
+                                 {1920, 1080, "screen ratio 16/9", true, 285, 0, 1350, 1080},
+                                 {1366, 768, "screen ratio 16/9", true, 203, 0, 960, 768},
+                                 {2560, 1080, nullptr, true, 605, 0, 1350, 1080},
+                                 {800, 600, "screen ratio 4/3", false, 25, 0, 750, 600},
+                                 {1000, 1000, nullptr, false, 0, 100, 1000, 800}};
     for (const auto& c : cases) {
         test::TempDir dir;
         dir.Write("config.ini", Config(c.w, c.h, 3));
         TMainForm game(test::HeadlessOptions(dir.str()));
         ASSERT_TRUE(game.FormCreate());
-        EXPECT_EQ(game.Run.ScreenWidth, c.w);
-        EXPECT_EQ(game.Run.ScreenHeight, c.h);
+        EXPECT_EQ(game.Run.FrameWidth, c.w);
+        EXPECT_EQ(game.Run.FrameHeight, c.h);
+        EXPECT_EQ(game.Run.ScreenLeft, c.left) << c.w;
+        EXPECT_EQ(game.Run.ScreenTop, c.top) << c.w;
+        EXPECT_EQ(game.Run.ScreenWidth, c.screenW) << c.w;
+        EXPECT_EQ(game.Run.ScreenHeight, c.screenH) << c.w;
         EXPECT_EQ(game.Run.WideScreen, c.wide) << c.w;
         EXPECT_FLOAT_EQ(game.Run.CameraFov, 25.0f);
         EXPECT_FLOAT_EQ(game.Run.CameraZBase, -10.0f);
-        EXPECT_FLOAT_EQ(game.Run.Scale2DX, 1280.0f / c.w);
-        EXPECT_FLOAT_EQ(game.Run.Scale2DY, 1024.0f / c.h);
+        EXPECT_FLOAT_EQ(game.Run.Scale2DX, 1280.0f / c.screenW);
+        EXPECT_FLOAT_EQ(game.Run.Scale2DY, 1024.0f / c.screenH);
+        // The design keeps its proportions.
+        EXPECT_NEAR(game.Run.Scale2DX / game.Run.Scale2DY, 1.0f, 0.002f) << c.w;
         const auto& log = game.Run.Engine->LogHistory();
+        EXPECT_NE(std::find(log.begin(), log.end(), "_xs :" + std::to_string(c.w)), log.end());
         const int ratioLines = static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& l) {
             return l.rfind("screen ratio", 0) == 0;
         }));
@@ -160,7 +171,7 @@ TEST(Startup, StartFilesAreFoundIgnoringLetterCase) {
         TMainForm game(test::HeadlessOptions(dir.str()));
         ASSERT_TRUE(game.FormCreate());
         EXPECT_EQ(game.Run.Settings.ResX, 1024) << c.config;
-        EXPECT_EQ(game.Run.ScreenHeight, 768) << c.config;
+        EXPECT_EQ(game.Run.FrameHeight, 768) << c.config;
         EXPECT_FLOAT_EQ(game.Run.LevelInfoTable[1].X, 310.5f) << c.global;
         EXPECT_FLOAT_EQ(game.Run.LevelInfoTable[1].Y, 220.0f) << c.global;
         EXPECT_EQ(game.Run.LevelInfoTable[1].Pic, "hills") << c.global;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -320,9 +321,37 @@ TEST_F(Facade, InputMapsScanCodesAndConsumesMouseMotion) {
     EXPECT_EQ(b1, 1);
     input.GetMouseMove(dx, dy, b1, b2, b3, wheel);
     EXPECT_EQ(dx, 0);   // consumed
+    // The pointer of a player busy in another window is left alone.
+    rec->status.focused = false;
+    input.CentreCursor();
+    EXPECT_EQ(rec->warpX, -1);
+    rec->status.focused = true;
     input.CentreCursor();
     EXPECT_EQ(rec->warpX, 400);
     EXPECT_EQ(rec->warpY, 300);
+}
+
+// With pacing on, frames on the real clock are kept the display's frame
+// period apart, and a window nobody can see waits instead of presenting; the
+// fixed clock of scripted runs is never held back.
+TEST_F(Facade, FramePacingAndHiddenWindows) {
+    rec->framePeriodMs = 25;
+    engine->framePacing = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) engine->RenderToScreen();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, 4 * 25 - 2) << "five frames take at least four periods";
+    EXPECT_EQ(rec->presents, 5);
+
+    rec->status.shown = false;   // minimised
+    engine->RenderToScreen();
+    EXPECT_EQ(rec->presents, 5);
+    EXPECT_EQ(rec->waits, 1);
+
+    engine->UseFixedClock(16);
+    engine->RenderToScreen();
+    EXPECT_EQ(rec->presents, 6);
+    EXPECT_EQ(rec->waits, 1);
 }
 
 }  // namespace

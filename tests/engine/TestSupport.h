@@ -103,7 +103,10 @@ public:
     void UpdateGeometry(uint32_t, const std::vector<tv::Vertex3D>&) override {}
     void DestroyGeometry(uint32_t) override { --liveGeometry; }
     void Clear(float, float, float, float) override {}
-    void Present() override {}
+    void Present() override { ++presents; }
+    tv::WindowStatus Status() const override { return status; }
+    void WaitForEvent(int) override { ++waits; }
+    double FramePeriodMs() const override { return framePeriodMs; }
     void SetViewProjection(const std::array<float, 16>&, const std::array<float, 16>&) override {}
     void SetFog(const tv::FogParams&) override {}
     void DrawGeometry(uint32_t, const tv::DrawState3D& s) override { draws3D.push_back(s); }
@@ -124,6 +127,9 @@ public:
     int width = 800, height = 600;
     int warpX = -1, warpY = -1;
     std::vector<tv::Vertex3D> lastGeometry;
+    tv::WindowStatus status;
+    double framePeriodMs = 0;
+    int presents = 0, waits = 0;
 };
 
 // Bounds of the triangles of one 2D call.

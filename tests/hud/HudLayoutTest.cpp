@@ -1,5 +1,6 @@
 // Where the HUD puts its pieces, read from the headless engine's record of one
-// frame's 2D draws, at the layout's own 1280 x 1024 and at 800 x 600.
+// frame's 2D draws, at the layout's own 1280 x 1024 and at 800 x 600, where it
+// keeps its shape in the middle of the frame.
 #include "HudFixture.h"
 
 #include "presentation/Presentation.h"
@@ -16,12 +17,15 @@ const std::vector<std::string> kPictures = {
     "HUDShield", "HUDCubeGREEN", "HUDHeart", "PosTex",   "CursorArrowTex", "KulaTex",
     "Goodie2",   "Goodie5",      "Goodie6",  "Goodie7",  "scorefont",      "m0_info"};
 
-// Reference places, worked out by hand from the screen size.
+// Reference places in frame pixels, worked out by hand from the size of the
+// 2D screen: the frame's largest 5:4 rectangle, centred (at 800 x 600 it is
+// 750 x 600 from x = 25).
 struct Layout {
-    int W, H;
+    int W, H;      // the frame
+    float right;   // the 2D screen's right edge
     float shieldX, shieldY, shieldW, shieldH;
     float cubeX1, cubeStep, cubeY, cube;
-    float columnStep, ballY, ball;   // columns at W - k * columnStep
+    float columnStep, ballY, ball;   // columns at right - k * columnStep
     float heartY, heart;             // heart size without the pulse
     float giftX, giftY, gift;
     float keyX, keyY[3], key;
@@ -31,11 +35,11 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {1280, 1024, 204.8f, 73, 426, 106, 134, 36, 48.76f, 45, 35, 93, 44, 48, 45, 75, 930.91f, 106,
+    {1280, 1024, 1280, 204.8f, 73, 426, 106, 134, 36, 48.76f, 45, 35, 93, 44, 48, 45, 75, 930.91f, 106,
      1174, {930.91f, 853.33f, 775.76f}, 91, 213, 1067, 938.67f, 950.86f, 945.23f, 42, 752.94f,
      26.26f, 91},
-    {800, 600, 128, 42, 266, 66, 83, 22, 28.57f, 28, 22, 54, 27, 28, 28, 47, 545.45f, 66, 734,
-     {545.45f, 500, 454.55f}, 57, 133, 667, 550, 557.14f, 553.85f, 25, 470.59f, 15.38f, 57},
+    {800, 600, 775, 145, 42, 250, 62, 103, 21, 28.57f, 26, 20, 54, 25, 28, 26, 69, 545.45f, 62, 713,
+     {545.45f, 500, 454.55f}, 53, 150, 650, 550, 557.14f, 553.85f, 25, 466.18f, 15.38f, 78},
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.W << "x" << l.H; }
@@ -112,7 +116,7 @@ TEST_P(HudLayout, EveryPieceSitsAtItsPlaceForTheScreenSize) {
     const auto balls = Only(draws, "KulaTex");
     ASSERT_EQ(balls.size(), 12u);
     for (size_t i = 0; i < balls.size(); ++i)
-        ExpectAt(balls[i], static_cast<float>(l.W) - static_cast<float>(12 - i) * l.columnStep,
+        ExpectAt(balls[i], l.right - static_cast<float>(12 - i) * l.columnStep,
                  l.ballY, l.ball, l.ball);
 
     // Three hearts in the same columns, pulsing together with the level marker.
@@ -123,7 +127,7 @@ TEST_P(HudLayout, EveryPieceSitsAtItsPlaceForTheScreenSize) {
     const float pulse = hearts[0].w() - l.heart;
     EXPECT_LE(std::fabs(pulse), 8.01f);
     for (size_t i = 0; i < hearts.size(); ++i)
-        ExpectAt(hearts[i], static_cast<float>(l.W) - static_cast<float>(3 - i) * l.columnStep,
+        ExpectAt(hearts[i], l.right - static_cast<float>(3 - i) * l.columnStep,
                  l.heartY, l.heart + pulse, l.heart + pulse);
     ExpectAt(marker[0], l.barX1 + 0.25f * (l.barX2 - l.barX1), l.markerY, l.marker + pulse,
              l.marker + pulse);

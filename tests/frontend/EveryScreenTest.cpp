@@ -252,7 +252,11 @@ TEST_P(EveryScreen, FrontEnd) {
     run().GameState = State::Credits;
     Pass();
     ExpectOnBlack("the credits", Shot("credits"), kCreditsText);
+}
 
+// Kept apart from the intro and the menu, so that each test stays short on
+// a slow machine at the largest sizes.
+TEST_P(EveryScreen, MapSplashGameOver) {
     // The map of level 1 over the dimmed loading picture.
     const tv::Image loadingPicture = Picture("gfx/menu/test.jpg");
     run().GameState = State::WorldMap;

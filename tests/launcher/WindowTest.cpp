@@ -154,9 +154,10 @@ TEST_F(LauncherWindow, ReadsTheConfigIntoControlsAndLabels) {
     EXPECT_FALSE(Child<QRadioButton>(*form, "RadioHigh")->isChecked());
 
     auto* combo = Child<QComboBox>(*form, "ComboResolution");
-    ASSERT_EQ(combo->count(), 3);  // 1920x1080 is 16:9, the second 1280x1024 runs at 75 Hz
+    ASSERT_EQ(combo->count(), 4);  // the second 1280x1024 runs at 75 Hz
     EXPECT_EQ(combo->itemText(0), "1024 x 768 32 bit ");
-    EXPECT_EQ(combo->itemText(2), "1680 x 1050 32 bit ");
+    EXPECT_EQ(combo->itemText(2), "1920 x 1080 32 bit ");
+    EXPECT_EQ(combo->itemText(3), "1680 x 1050 32 bit ");
     EXPECT_EQ(combo->currentIndex(), 1);
 
     // Labels follow their sliders.
@@ -213,7 +214,7 @@ TEST_F(LauncherWindow, StartButtonSavesMinimisesAndStartsTheGame) {
 
     // Choosing a detail level and a resolution is saved the next time.
     QTest::mouseClick(Child<QRadioButton>(*form, "RadioLow"), Qt::LeftButton);
-    Child<QComboBox>(*form, "ComboResolution")->setCurrentIndex(2);
+    Child<QComboBox>(*form, "ComboResolution")->setCurrentIndex(3);
     QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
     const QByteArray saved = ReadConfig();
     EXPECT_TRUE(saved.contains("\ngfx_detail=1\n"));

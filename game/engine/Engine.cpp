@@ -219,8 +219,9 @@ void Engine::PresentLoadingFrame() {
     renderer_->Present();
 }
 
-// Sleeps until the next frame is due. A frame that comes late moves the
-// schedule on instead of letting the next ones hurry to catch up.
+// Sleeps until the next frame is due. The schedule keeps its beat through
+// small delays; a frame more than a period late starts it anew instead of
+// letting the next ones hurry to catch up.
 void Engine::Pace() {
     const double period = renderer_->FramePeriodMs();
     if (period <= 0) return;
@@ -229,7 +230,8 @@ void Engine::Pace() {
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(nextPresentMs_ - now));
         now = NowMs();
     }
-    nextPresentMs_ = std::max(nextPresentMs_ + period, now);
+    nextPresentMs_ = nextPresentMs_ == 0 || now - nextPresentMs_ > period ? now + period
+                                                                          : nextPresentMs_ + period;
 }
 
 bool Engine::TakePlayerAway() {

@@ -23,6 +23,10 @@ TEST(GlInput, KeysPointerWarpAndClose) {
     tv::Engine engine(tv::BackendKind::Gl);
     ASSERT_TRUE(engine.InitWindowed(320, 240, true));
     tv::Input input(engine);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;   // the pointer is the game's
+    Push(focus);
     engine.PumpEvents();
     int dx, dy, wheel, x, y;
     int16_t b1, b2, b3;

@@ -442,6 +442,7 @@ private:
     int width_ = 0, height_ = 0, depth_ = 32;   // the frame, as configured
     bool fullScreen_ = false;
     float gamma_ = 1.0f;
+    bool focused_ = false;             // the window has the keyboard focus
     bool fullScreenRequest_ = false;   // F11 or Alt+Enter
     double framePeriodMs_ = 1000.0 / 60;
 
@@ -694,6 +695,7 @@ bool GlRenderer::Open(const WindowRequest& request) {
     width_ = w;
     height_ = h;
     depth_ = request.colourDepth == 16 ? 16 : 32;
+    focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 
     if (!CreateGlObjects()) {
         std::fprintf(stderr, "OpenGL objects could not be created\n");
@@ -921,7 +923,7 @@ WindowStatus GlRenderer::Status() const {
     WindowStatus status;
     if (!window_) return status;
     const Uint32 flags = SDL_GetWindowFlags(window_);
-    status.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    status.focused = focused_;
     status.shown = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
     status.fullScreen = fullScreen_;
     SDL_GL_GetDrawableSize(window_, &status.width, &status.height);
@@ -1814,17 +1816,14 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
                         input.keys.fill(false);
                         input.ClearPad();
                         input.playerAway = true;
+                        focused_ = false;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        input.playerAway = true;
-                        input.windowHidden = true;
+                    case SDL_WINDOWEVENT_HIDDEN: input.playerAway = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        input.playerAway = false;
+                        focused_ = true;
                         break;
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_EXPOSED: input.windowHidden = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: input.playerAway = false; break;
                     default: break;
                 }
                 break;
@@ -1896,6 +1895,8 @@ void GlRenderer::PumpEvents(InputSnapshot& input) {
     pendingRelX_ = pendingRelY_ = 0;
     input.mouseX = lastMouseX_;
     input.mouseY = lastMouseY_;
+    // Whether the window can be seen, as the game reads it from its input.
+    if (window_) input.windowHidden = !Status().shown;
 }
 
 void GlRenderer::WarpMouse(int x, int y) {

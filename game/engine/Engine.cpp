@@ -406,6 +406,15 @@ void Engine::AddToLog(const std::string& line) {
 }
 
 bool Engine::PumpEvents() {
+    const bool going = PumpInput();
+    // F11 and Alt+Enter work whoever drives the game: the player, a script,
+    // a replay or the demo.
+    if (renderer_->TakeFullScreenRequest() && SetFullScreen(!renderer_->Status().fullScreen))
+        fullScreenChanged_ = true;
+    return going;
+}
+
+bool Engine::PumpInput() {
     if (overlay_) {
         // The player's input is kept apart, recorded or replayed by the
         // first tape; the overlay decides what the game sees.
@@ -424,8 +433,6 @@ bool Engine::PumpEvents() {
         renderer_->PumpEvents(input_);
     }
     if (tape_) tape_->Input(input_);
-    if (renderer_->TakeFullScreenRequest() && SetFullScreen(!renderer_->Status().fullScreen))
-        fullScreenChanged_ = true;
     return !input_.quitRequested;
 }
 

@@ -343,6 +343,7 @@ private:
     void FrameStep(int64_t fixedStepUs);
     void PumpRenderer();
     void Pace();
+    bool PumpInput();
 
     std::unique_ptr<Renderer> renderer_;
     BackendKind backend_;

@@ -374,7 +374,7 @@ void TMainForm::RunPass() {
     // come with the input, so a replay pauses where the recorded run did
     // and never because its own window has no focus. A hero dying or a
     // level being won keeps them until the level can wait.
-    const bool levelCanWait = World && !World->MissionComplete && !World->Hero.PlayerDying;
+    const bool levelCanWait = !World || (!World->MissionComplete && !World->Hero.PlayerDying);
     if (Run.GameState != State::Playing || levelCanWait) {
         const bool controllerLost = Run.InputDevice->TakeControllerLost();
         if (engine.TakePlayerAway() || controllerLost) PauseBecausePlayerIsAway(Run);
@@ -764,8 +764,11 @@ void TMainForm::DemoPassEnd() {
     auto hash = [this] { return StateHash(Run, Progress, World.get()); };
     const auto result = demo_->replay->EndPass(hash);
     if (terminated_) return;   // the window was closed: the game ends as it is
-    if (AnyKeyOrButton(Run.Engine->liveInput()))
+    const tv::InputSnapshot& live = Run.Engine->liveInput();
+    if (AnyKeyOrButton(live))
         EndDemo("stopped by the player");
+    else if (live.windowHidden)   // back to the menu, which sleeps until the window is seen
+        EndDemo("stopped: the window is hidden");
     else if (result == RunReplayer::PassResult::Matches)
         EndDemo("over");
     else if (result == RunReplayer::PassResult::Differs)

@@ -70,7 +70,6 @@ public:
     void WarpMouse(int x, int y) override { inner_->WarpMouse(x, y); }
     void ShowCursor(bool s) override { inner_->ShowCursor(s); }
     tv::WindowStatus Status() const override { return inner_->Status(); }
-    bool TakeAwayNotice() override { return inner_->TakeAwayNotice(); }
     bool SetFullScreen(bool on) override { return inner_->SetFullScreen(on); }
     bool TakeFullScreenRequest() override { return inner_->TakeFullScreenRequest(); }
     void WaitForEvent(int ms) override { inner_->WaitForEvent(ms); }

@@ -37,7 +37,8 @@ struct RunEnd {
 
 // Level 0 played on the wall clock with frames of uneven length: run right,
 // jump, throw, pause with Escape, resume by clicking the pause menu, run
-// left, then close the window.
+// left, turn to another window and minimise the game (which pauses it and
+// lets it sleep), come back and resume, then close the window.
 RunEnd RecordLevel0(const std::string& folder, const std::string& file) {
     GameOptions o = test::HeadlessOptions(folder, 800, 600);
     o.fixedClock = false;
@@ -66,11 +67,25 @@ RunEnd RecordLevel0(const std::string& folder, const std::string& file) {
             case 260: in.mouseX = 400; in.mouseY = 300; in.button[0] = in.buttonFresh[0] = true; break;
             case 270: in.button[0] = false; break;
             case 300: key(SDL_SCANCODE_LEFT, true); break;
+            case 330: in.playerAway = true; break;   // the window lost the focus
+            case 340: in.windowHidden = true; break;
+            case 360: in.windowHidden = false; break;
+            case 380: in.button[0] = in.buttonFresh[0] = true; break;   // Resume
+            case 390: in.button[0] = false; break;
             case 420: key(SDL_SCANCODE_LEFT, false); break;
             case 500: in.quitRequested = true; break;
             default: break;
         }
+        const bool playing = game.Run.GameState == State::Playing;
         game.AppIdle(done);
+        if (pass == 330) {
+            EXPECT_TRUE(playing);
+            EXPECT_EQ(game.Run.GameState, State::Paused) << "the player turned away";
+        } else if (pass == 370) {
+            EXPECT_EQ(game.Run.GameState, State::Paused) << "only the player resumes";
+        } else if (pass == 400) {
+            EXPECT_EQ(game.Run.GameState, State::Playing) << "resumed by the click";
+        }
         // Frames of 1 to 12 ms, the way a loaded machine gives them.
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + (pass * 7) % 12));
     }
@@ -141,6 +156,30 @@ TEST_F(RecordedLevel, ReplaysExactlyWithoutTouchingAProfile) {
     game->FormDestroy();
     EXPECT_FALSE(fs::exists(other.str() + "profiles")) << "a replay writes no profile";
     EXPECT_FALSE(fs::exists(other.str() + "last-run.rec")) << "a replay records nothing";
+}
+
+// The replaying window is not the recorded one: a replay pauses where the
+// recorded player turned away, and not when its own window loses the focus
+// or is minimised.
+TEST_F(RecordedLevel, AReplayPausesWhereTheRecordedRunDidNotWhereItsOwnWindowIs) {
+    std::vector<int32_t> states;
+    auto game = Replay(played_->str(), rec_, [&](TMainForm& g, int pass) {
+        states.push_back(g.Run.GameState);
+        // What the replaying window's own events would leave in the live input.
+        tv::InputSnapshot& live = g.Run.Engine->liveInput();
+        if (pass == 100) live.playerAway = true;
+        live.windowHidden = pass >= 120 && pass < 140;
+    });
+    const RunReplayer* replay = game->Run.Replayer.get();
+    ASSERT_NE(replay, nullptr);
+    EXPECT_FALSE(replay->Failed()) << replay->Failure();
+    EXPECT_TRUE(replay->Finished());
+    ASSERT_GT(states.size(), 400u);
+    for (int pass = 100; pass < 150; ++pass)
+        EXPECT_EQ(states[static_cast<size_t>(pass)], State::Playing) << "pass " << pass;
+    EXPECT_EQ(states[330], State::Paused) << "where the recorded player turned away";
+    EXPECT_EQ(states[400], State::Playing);
+    EXPECT_EQ(game->World->Hero.PlayerX, end_.x);
 }
 
 TEST_F(RecordedLevel, AReplayThatGoesAnotherWayNamesThePass) {
@@ -227,7 +266,8 @@ TEST(RecordingFile, DamagedOrTruncatedFilesAreRefusedWithTheReason) {
         {"without its end record", cut(good.size() - 15), "without the end record"},
         {"a changed clock step", flip(body + 1, 0x81), "checksum"},
         {"an unknown record", flip(body, 0x7f), "unknown record"},
-        {"a newer format", withVersion(2), "recording format 2"},
+        {"an older format", withVersion(1), "recording format 1"},
+        {"a newer format", withVersion(3), "recording format 3"},
         {"bytes after the end", appended, "after the end record"},
         {"too large", std::vector<uint8_t>(kMaxRecordingBytes + 1, 0), "more than a recording"},
     };
@@ -262,6 +302,7 @@ TEST(RecordingFile, EveryInputFieldComesBackAsRecorded) {
     for (int b = 0; b < 3; ++b) states[3].button[b] = states[3].buttonFresh[b] = true;
     states[3].buttonReleaseLater[2] = true;
     states[4].quitRequested = true;
+    states[4].playerAway = states[4].windowHidden = true;
     states[5] = states[0];
     RunRecorder rec;
     RecordingHeader h;

@@ -7,7 +7,8 @@
 #   /proc) and comes back still paused -> F11 and Alt+Enter cover the screen
 #   and come back, each time writing full_screen to config.ini -> a resized,
 #   maximised or window-manager full-screen window shows the whole picture
-#   scaled, with bars -> closing the window ends the game.
+#   scaled, with bars -> closing the window ends the game -> its recording
+#   replays headless and matches.
 #
 # Usage: desktop.sh GAME_FOLDER [OUTPUT_FOLDER]
 #   GAME_FOLDER   a complete game folder (build/dist); it is copied, never changed
@@ -260,4 +261,14 @@ GAME_PID=""
 if grep -aqE 'X Error|Segmentation|Aborted|core dumped|terminate called' "$OUT/game.log"; then
     fail "the game reported a crash: $(grep -aE 'X Error|Segmentation|Aborted|terminate' "$OUT/game.log" | head -n3)"
 fi
+
+# --- The run replays as it was played ----------------------------------------------
+# Focus lost, minimised, full screen and resized: the recording of the run
+# replays headless to the same end, pausing where the player turned away.
+[ -f "$GAME/last-run.rec" ] || fail "the run left no last-run.rec"
+cp "$GAME/last-run.rec" "$OUT/last-run.rec"
+REPLAY=$("$DIST/grumlet-sim" --data "$GAME" --replay "$GAME/last-run.rec" 2>&1) ||
+    fail "the run does not replay: $REPLAY"
+grep -qx "replay matches" <<<"$REPLAY" || fail "no 'replay matches': $REPLAY"
+say "the run replays headless and matches"
 say "passed; screenshots in $OUT"

@@ -217,6 +217,19 @@ TEST(WriteSetting, ChangesOneKeyAndKeepsEveryOtherLine) {
     }
 }
 
+TEST(WriteSetting, TheFirstChangeMakesThePlayersOwnFileFromTheShippedOne) {
+    test::TempDir shipped, own;
+    const std::string defaults = "[setup]\nres_x=1024\nfull_screen=1\n\n[keys]\njump=Up\n";
+    shipped.Write("config.ini", defaults);
+    std::string problem;
+    ASSERT_TRUE(WriteSetting(shipped.str() + "config.ini", own.str() + "config.ini", "full_screen",
+                             "0", problem))
+        << problem;
+    EXPECT_EQ(ReadAll(own.str() + "config.ini"),
+              "[setup]\nres_x=1024\nfull_screen=0\n\n[keys]\njump=Up\n");
+    EXPECT_EQ(ReadAll(shipped.str() + "config.ini"), defaults) << "the shipped file stays as it is";
+}
+
 TEST(WriteSetting, NeverWritesThroughALinkAndSaysWhyItFails) {
     test::TempDir dir, elsewhere;
     elsewhere.Write("victim", "keep\n");

@@ -233,8 +233,12 @@ wait_for 30 "the game window did not appear" find_game_window
 GAME_WIN=$(find_game_window)
 eval "$(x xdotool getwindowgeometry --shell "$GAME_WIN")"
 GX=$X GY=$Y GW=$WIDTH GH=$HEIGHT
-gx() { awk -v o="$GX" -v w="$GW" -v f="$1" 'BEGIN { printf "%d", o + f * w + 0.5 }'; }
-gy() { awk -v o="$GY" -v h="$GH" -v f="$1" 'BEGIN { printf "%d", o + f * h + 0.5 }'; }
+# Fractions of the game's 2D screen: the largest 5:4 rectangle centred in the
+# window (an 800 x 600 window shows it 750 wide, from x = 25).
+gx() { awk -v o="$GX" -v w="$GW" -v h="$GH" -v f="$1" \
+    'BEGIN { s = w * 4 > h * 5 ? h * 5 / 4 : w; printf "%d", o + (w - s) / 2 + f * s + 0.5 }'; }
+gy() { awk -v o="$GY" -v w="$GW" -v h="$GH" -v f="$1" \
+    'BEGIN { s = w * 4 > h * 5 ? h : w * 4 / 5; printf "%d", o + (h - s) / 2 + f * s + 0.5 }'; }
 pause_for 2
 shot 03-menu
 click_at "$(gx "$(awk 'BEGIN { print 1 / 1.18 }')")" "$(gy "$(awk 'BEGIN { print 1 / 1.2 }')")"

@@ -190,6 +190,9 @@ bool TMainForm::EngineInit() {
         windowCentreY_ = y + h / 2;
     }
     if (!opened) return false;
+    Run.RenderScaleAuto = settings.RenderScale <= 0;
+    Run.RenderScale = Run.RenderScaleAuto ? 1.0f : settings.RenderScale;
+    engine.SetRenderScale(Run.RenderScale);
     engine.SetOptionE(true);
     Run.Scene->SetOptionA(2);
     Run.Scene->SetOptionB(0);
@@ -304,7 +307,10 @@ bool TMainForm::LoadLevel(int level) {
     World = grumlet::LoadLevel(Run, Progress, level);
     return World != nullptr;
 }
-void TMainForm::AutoDetail() { grumlet::AutoDetail(Run); }
+void TMainForm::AutoDetail() {
+    grumlet::AutoDetail(Run);
+    grumlet::AutoRenderScale(Run);
+}
 void TMainForm::Input() { ReadPlayInput(*World, Run); }
 void TMainForm::UpdateDebugCursor() { grumlet::UpdateDebugCursor(*World, Run); }
 void TMainForm::Obsluga_Kamery() { UpdateCamera(*World, Run); }

@@ -23,6 +23,7 @@
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_game_frame
 //       [--data DIR] [--level N]... [--size WxH]... [--passes N] [--warmup N]
 //       [--screenshot PASS:FILE.png] [--compare] [--plain] [--no-cull] [--smoke] [--memory]
+//       [--scale S] [--scale-compare]
 //
 // Without --level / --size it measures levels 0 and 1 at 800x600 and
 // 1280x1024. --compare draws every other pass without the engine's
@@ -31,6 +32,12 @@
 // shortcut but the hidden-terrain culling. --smoke is a quick
 // run of every configuration for CI (few passes, nothing judged). --memory
 // lists where the resident memory goes (by mapping) at the end of each run.
+// --scale draws the play passes at a render scale; --scale-compare draws every
+// other pass at 0.5 and prints its fragments and time against the others.
+// Each set of passes says how its frames reached the window, and at
+// 1280x1024 each figure is printed with the guard it must keep. With DISPLAY
+// set and no SDL_VIDEODRIVER the frames go to an X window (Xvfb), as a
+// player's do; the first 10 passes of the level (fade-in) are reported apart.
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
 

@@ -75,7 +75,8 @@ TEST_F(ScreenPictures, RegisteredWhileTheyCanBeShown) {
     // A banner: drawn in the frame it opens, its picture there before.
     const TPopup& banner = game_->World->PopUp.Popups[2];
     ASSERT_TRUE(banner.Active);
-    EXPECT_TRUE(Registered(banner.Tex));
+    const std::string bannerPicture = banner.Tex;   // the banner goes with the level
+    EXPECT_TRUE(Registered(bannerPicture));
     PlaceHero(banner.X);
     Pass();
     ASSERT_NE(run().Play.PopupFades.PopupState[2], PopupFade::Hidden);
@@ -93,7 +94,7 @@ TEST_F(ScreenPictures, RegisteredWhileTheyCanBeShown) {
     Pass();
     ASSERT_EQ(run().GameState, State::WorldMap);
     EXPECT_FALSE(Registered("End_Mission"));
-    EXPECT_FALSE(Registered(banner.Tex)) << "the banners go with their level";
+    EXPECT_FALSE(Registered(bannerPicture)) << "the banners go with their level";
     EXPECT_TRUE(Registered("TestTest"));
 
     // The main menu draws none of the large pictures of the other screens.

@@ -23,6 +23,7 @@
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_game_frame
 //       [--data DIR] [--level N]... [--size WxH]... [--passes N] [--warmup N]
 //       [--screenshot PASS:FILE.png] [--compare] [--plain] [--no-cull] [--smoke] [--memory]
+//       [--scale S] [--scale-compare]
 //
 // Without --level / --size it measures levels 0 and 1 at 800x600 and
 // 1280x1024. --compare draws every other pass without the engine's
@@ -31,9 +32,16 @@
 // shortcut but the hidden-terrain culling. --smoke is a quick
 // run of every configuration for CI (few passes, nothing judged). --memory
 // lists where the resident memory goes (by mapping) at the end of each run.
+// --scale draws the play passes at a render scale; --scale-compare draws every
+// other pass at 0.5 and prints its fragments and time against the others.
+// Each set of passes says how its frames reached the window, and at
+// 1280x1024 each figure is printed with the guard it must keep. With DISPLAY
+// set and no SDL_VIDEODRIVER the frames go to an X window (Xvfb), as a
+// player's do; the first 10 passes of the level (fade-in) are reported apart.
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -65,6 +73,8 @@ struct Options {
     std::string shotFile;
     bool memory = false;
     bool cull = true;
+    float scale = 1.0f;          // render scale of the play passes
+    bool scaleCompare = false;   // every other pass at render scale 0.5
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -80,6 +90,10 @@ bool Parse(int argc, char** argv, Options& o) {
         }
         if (a == "--no-cull") {
             o.cull = false;
+            continue;
+        }
+        if (a == "--scale-compare") {
+            o.scaleCompare = true;
             continue;
         }
         if (a == "--smoke") {
@@ -103,6 +117,9 @@ bool Parse(int argc, char** argv, Options& o) {
             if (std::sscanf(v, "%dx%d", &s.width, &s.height) != 2 || s.width < 1 || s.height < 1)
                 return false;
             o.sizes.push_back(s);
+        } else if (a == "--scale") {
+            o.scale = static_cast<float>(std::atof(v));
+            if (!(o.scale >= 0.25f && o.scale <= 1.0f)) return false;
         } else if (a == "--screenshot") {
             const std::string s = v;
             const auto colon = s.find(':');
@@ -200,6 +217,8 @@ constexpr int kCellSizes[] = {64, 32, 16};
 struct Figures {
     std::vector<double> frameMs, frameCpuMs, cpuMs, invocations, samples, triangles, draws, glDraws,
         stateChanges;
+    // Which way the frames reached the window (every pass the same, or mixed).
+    int copied = 0, scaled = 0;
 };
 
 struct Result {
@@ -207,7 +226,9 @@ struct Result {
     Size size{};
     bool ok = false;
     bool hasStats = false;
-    Figures play, plain;
+    Figures play, plain, half;   // half: render scale 0.5 (--scale-compare)
+    Figures start;               // the level's first passes: fade-in from black
+    std::string videoDriver;
     std::vector<double> oneLayerMs, oneLayerCpuMs, emptyMs;
     double oneLayerInvocations = 0;
     std::vector<double> cellLayerInvocations;   // by kCellSizes
@@ -282,17 +303,31 @@ Result Run(const Options& opt, int level, Size size) {
     // The one-layer frame shows the level's sky picture (opaque).
     const uint32_t layerTexture = engine.RendererTexture(game.Run.Globals->GetTex("Skybox"));
 
-    // Measure the frame of steady play: the level's fade-in from black and
-    // its title are left out (they cover the screen for the first seconds).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    r.videoDriver = driver ? driver : "?";
+    auto queriesOwner = std::make_unique<PixelQueries>();   // gone before the context
+    PixelQueries& queries = *queriesOwner;
+    r.hasStats = queries.hasStats();
+    engine.SetRenderScale(opt.scale);
+    // The level's first seconds as the player sees them: the picture fades
+    // in from black (a full-screen layer more) under the level's title.
+    for (int i = 0; i < 10; ++i) {
+        double inv = 0, smp = 0;
+        queries.Begin();
+        game.AppIdle(done);
+        queries.End(inv, smp);
+        r.start.invocations.push_back(inv / pixels);
+        r.start.samples.push_back(smp / pixels);
+        const tv::FrameCounters c = engine.renderer().Counters();
+        r.start.copied += c.copiedToWindow;
+        r.start.scaled += c.sceneScaled;
+    }
+    // Then steady play: the rest of the fade-in and the title are left out.
     if (game.World) game.World->LevelIntroTime = 5;
     // The hero walks right for the whole run.
     engine.inputSnapshot().keys[static_cast<size_t>(tv::SdlScancodeFor(tv::Key::Right))] = true;
     for (int i = 0; i < opt.warmup; ++i) game.AppIdle(done);
     glFinish();
-
-    auto queriesOwner = std::make_unique<PixelQueries>();   // gone before the context
-    PixelQueries& queries = *queriesOwner;
-    r.hasStats = queries.hasStats();
     for (const int cell : kCellSizes) {
         double inv = 0, smp = 0;
         queries.Begin();
@@ -324,10 +359,12 @@ Result Run(const Options& opt, int level, Size size) {
             }
         }
         const bool shortcuts = !opt.plain && (!opt.compare || pass % 2 == 0);
+        const bool half = opt.scaleCompare && pass % 2 == 1;
         engine.trimBillboards = shortcuts;
         engine.renderer().SetDeferBackground(shortcuts);
         engine.cullHidden = shortcuts && opt.cull;
-        Figures& f = shortcuts ? r.play : r.plain;
+        engine.SetRenderScale(half ? 0.5f : opt.scale);
+        Figures& f = half ? r.half : shortcuts ? r.play : r.plain;
         double inv = 0, smp = 0;
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadCpuMs(), processStart = ProcessCpuMs();
@@ -345,6 +382,8 @@ Result Run(const Options& opt, int level, Size size) {
         f.draws.push_back(c.draws);
         f.glDraws.push_back(c.glDraws);
         f.stateChanges.push_back(c.stateChanges);
+        f.copied += c.copiedToWindow;
+        f.scaled += c.sceneScaled;
         if (pass == opt.shotPass && !engine.SaveScreenshot(opt.shotFile))
             std::fprintf(stderr, "bench_game_frame: screenshot %s failed\n", opt.shotFile.c_str());
     }
@@ -359,16 +398,35 @@ Result Run(const Options& opt, int level, Size size) {
     return r;
 }
 
+// How the frames of a set reached the window.
+std::string PathOf(const Figures& f) {
+    const size_t n = f.invocations.size();
+    std::string path = f.copied == 0 ? "drawn straight into the window"
+                       : static_cast<size_t>(f.copied) == n ? "off-screen target copied to the window"
+                                                            : "mixed: some frames copied";
+    if (f.scaled > 0)
+        path += static_cast<size_t>(f.scaled) == n ? ", 3D scene scaled up" : ", some scenes scaled";
+    return path;
+}
+
+// The guards a change must not break: what the picture costs today at
+// 1280x1024 on the software renderer, in a player's window.
+bool GuardedSize(const Result& r) { return r.size.width == 1280 && r.size.height == 1024; }
+
 void PrintFigures(const char* what, const Figures& f, const Result& r) {
     const double layer = Median(r.oneLayerMs), layerCpu = Median(r.oneLayerCpuMs);
-    std::printf("  %-9s", what);
+    std::printf("  %-9s path: %s\n           ", what, PathOf(f).c_str());
     if (r.hasStats)
-        std::printf(" shaded/px %5.2f  triangles %7.0f", Mean(f.invocations), Mean(f.triangles));
+        std::printf(" shaded/px %5.2f%s  triangles %7.0f", Mean(f.invocations),
+                    GuardedSize(r) ? (Mean(f.invocations) <= 3.6 ? " (guard <= 3.6: ok)" : " (guard <= 3.6: BROKEN)") : "",
+                    Mean(f.triangles));
     else
         std::printf(" shaded/px   n/a  triangles     n/a");
-    std::printf("  passed/px %5.2f  draws %5.1f  gl draws %5.1f  state changes %6.1f"
+    std::printf("  passed/px %5.2f", Mean(f.samples));
+    if (GuardedSize(r)) std::printf(" (guard <= 2.5: %s)", Mean(f.samples) <= 2.5 ? "ok" : "BROKEN");
+    std::printf("\n            draws %5.1f  gl draws %5.1f  state changes %6.1f"
                 "  main thread cpu ms %5.2f\n",
-                Mean(f.samples), Mean(f.draws), Mean(f.glDraws), Mean(f.stateChanges),
+                Mean(f.draws), Mean(f.glDraws), Mean(f.stateChanges),
                 Median(f.cpuMs));
     std::printf("            frame: wall ms %6.2f = %5.2f x one layer;"
                 " cpu ms (all threads) %6.2f = %5.2f x one layer\n",
@@ -384,7 +442,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: bench_game_frame [--data DIR] [--level N]... [--size WxH]... "
                      "[--passes N] [--warmup N] [--screenshot PASS:FILE.png] [--compare] "
-                     "[--plain] [--no-cull] [--smoke] [--memory]\n");
+                     "[--plain] [--no-cull] [--smoke] [--memory] [--scale S] [--scale-compare]\n");
         return 2;
     }
     int failed = 0;
@@ -395,11 +453,21 @@ int main(int argc, char** argv) {
                 ++failed;
                 continue;
             }
-            std::printf("level %d at %dx%d, %zu passes; one-layer frame %.2f ms wall, %.2f ms cpu "
-                        "(shaded/px %.2f), empty frame %.2f ms (medians); resident %.0f MB\n",
-                        level, size.width, size.height, r.play.frameMs.size() + r.plain.frameMs.size(),
+            std::printf("level %d at %dx%d (SDL video driver %s), %zu passes; one-layer frame %.2f ms "
+                        "wall, %.2f ms cpu (shaded/px %.2f), empty frame %.2f ms (medians); "
+                        "resident %.0f MB%s\n",
+                        level, size.width, size.height, r.videoDriver.c_str(),
+                        r.play.frameMs.size() + r.plain.frameMs.size() + r.half.frameMs.size(),
                         Median(r.oneLayerMs), Median(r.oneLayerCpuMs), r.oneLayerInvocations,
-                        Median(r.emptyMs), r.residentMB);
+                        Median(r.emptyMs), r.residentMB,
+                        GuardedSize(r) ? (r.residentMB <= 180 ? " (guard <= 180 MB: ok)"
+                                                              : " (guard <= 180 MB: BROKEN)")
+                                       : "");
+            if (r.hasStats && !r.start.invocations.empty())
+                std::printf("  level start (fade-in from black, first %zu passes) path: %s\n"
+                            "            shaded/px %5.2f  passed/px %5.2f (not steady play: no guard)\n",
+                            r.start.invocations.size(), PathOf(r.start).c_str(),
+                            Mean(r.start.invocations), Mean(r.start.samples));
             if (r.hasStats) {
                 std::printf("  one layer in cells of");
                 for (size_t i = 0; i < r.cellLayerInvocations.size(); ++i)
@@ -408,6 +476,17 @@ int main(int argc, char** argv) {
             }
             if (!r.play.frameMs.empty()) PrintFigures("play", r.play, r);
             if (!r.plain.frameMs.empty()) PrintFigures("plain", r.plain, r);
+            if (!r.half.frameMs.empty()) {
+                PrintFigures("scale 0.5", r.half, r);
+                const Figures& full = r.plain.frameMs.empty() ? r.play : r.plain;
+                if (r.hasStats)
+                    std::printf("  scale 0.5 / scale %.2g: shaded %.2f (goal <= 0.6: %s), frame wall "
+                                "%.2f (goal <= 0.6: %s), same run\n",
+                                opt.scale, Mean(r.half.invocations) / Mean(full.invocations),
+                                Mean(r.half.invocations) / Mean(full.invocations) <= 0.6 ? "met" : "not met",
+                                Median(r.half.frameMs) / Median(full.frameMs),
+                                Median(r.half.frameMs) / Median(full.frameMs) <= 0.6 ? "met" : "not met");
+            }
             for (size_t i = 0; i < r.memory.size() && i < 12; ++i)
                 std::printf("  resident %7.1f MB  %s\n", r.memory[i].second, r.memory[i].first.c_str());
             std::fflush(stdout);

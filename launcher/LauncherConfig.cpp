@@ -36,12 +36,25 @@ TLauncherSettings ReadLauncherSettings(const IniText& ini, const std::string& sy
     s.MouseSens = ini.ReadInteger(kSetupSection, "mouse_sens", def.MouseSens);
     s.PostProcessing = ini.ReadInteger(kSetupSection, "post_processing", def.PostProcessing);
     s.Gamma = ini.ReadFloat(kSetupSection, "gamma", def.Gamma);
+    s.RenderScale = RenderScaleIndex(ini.ReadString(kSetupSection, "render_scale", "auto"));
     s.FullScreen = ini.ReadInteger(kSetupSection, "full_screen", def.FullScreen);
     s.VolMusic = ini.ReadFloat(kSetupSection, "vol_music", def.VolMusic);
     s.VolSfx = ini.ReadFloat(kSetupSection, "vol_sfx", def.VolSfx);
     s.Lang = ini.ReadString(kSetupSection, "lang", "");
     if (s.Lang.empty()) s.Lang = LanguageForLocale(systemLocale);
     return s;
+}
+
+int RenderScaleIndex(const std::string& value) {
+    // The game reads the number, so "1.0" and "0.50" are the same choice.
+    double v = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (!value.empty() && ec == std::errc() && end == value.data() + value.size()) {
+        if (v == 1.0) return 1;
+        if (v == 0.75) return 2;
+        if (v == 0.5) return 3;
+    }
+    return 0;
 }
 
 int RoundHalfEven(double value) {
@@ -75,6 +88,8 @@ void WriteSetupValues(IniText& ini, const TSetupValues& v) {
     ini.WriteString(kSetupSection, "vol_sfx", FormatDecimal(v.VolSfx / 10.0));
     ini.WriteString(kSetupSection, "vol_music", FormatDecimal(v.VolMusic / 10.0));
     ini.WriteString(kSetupSection, "gamma", FormatDecimal(v.Gamma / 10.0));
+    const int scale = v.RenderScale >= 0 && v.RenderScale < 4 ? v.RenderScale : 0;
+    ini.WriteString(kSetupSection, "render_scale", kRenderScales[scale]);
     ini.WriteString(kSetupSection, "lang", v.Lang == "en" ? "en" : "pl");
 }
 

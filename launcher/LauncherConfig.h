@@ -20,6 +20,7 @@ struct TLauncherSettings {
     int MouseSens = 1;
     int PostProcessing = 1;
     double Gamma = 1.0;
+    int RenderScale = 0;   // index into kRenderScales
     int FullScreen = 1;
     double VolMusic = 1.0;
     double VolSfx = 1.0;
@@ -36,6 +37,13 @@ TLauncherSettings ReadLauncherSettings(const IniText& ini, const std::string& sy
 std::string LanguageForLocale(const std::string& locale);
 // LC_ALL, else LC_MESSAGES, else LANG: the first that is set and not empty.
 std::string SystemMessagesLocale();
+
+// The render scales offered, as written to render_scale: the 3D scene drawn
+// at this fraction of the window's size and scaled up (HUD and text stay
+// sharp); "auto" steps down from 1 while the game runs below 30 frames a
+// second. An unknown value selects "auto".
+inline constexpr const char* kRenderScales[] = {"auto", "1", "0.75", "0.5"};
+int RenderScaleIndex(const std::string& value);
 
 // Control ranges.
 inline constexpr int kBrightnessMin = 10, kBrightnessMax = 15;
@@ -61,6 +69,7 @@ struct TSetupValues {
     int VolSfx = 10;                // slider positions, saved as position / 10
     int VolMusic = 10;
     int Gamma = 10;
+    int RenderScale = 0;            // index into kRenderScales
     int FullScreen = 1;             // 1 full screen, 0 a window
     std::string Lang = "pl";        // "pl" or "en"
 };

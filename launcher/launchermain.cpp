@@ -95,11 +95,15 @@ const TLauncherTexts& LauncherTexts(const std::string& lang) {
     static const TLauncherTexts polish{
         "Uruchom grę", "Wyjście", "Rozdzielczość ekranu", "Detale grafiki", "Wysokie",
         "Średnie", "Niskie", "Jasność ekranu", "Gł.efektów (%)", "Gł. muzyki (%)",
-        "Czułość myszki", "Okno i język", "Pełny ekran"};
+        "Czułość myszki", "Okno i język", "Pełny ekran",
+        "Wielkość obrazu 3D względem okna; mniejsza jest szybsza bez karty graficznej. "
+        "Auto zmniejsza ją, gdy gra ma mniej niż 30 klatek na sekundę."};
     static const TLauncherTexts english{
         "Start the game", "Exit", "Screen resolution", "Graphics detail", "High", "Medium",
         "Low", "Brightness", "Effects vol. (%)", "Music vol. (%)", "Mouse sensitivity",
-        "Window, language", "Full screen"};
+        "Window, language", "Full screen",
+        "Size of the 3D picture against the window; smaller is faster without a graphics card. "
+        "Auto lowers it while the game runs below 30 frames a second."};
     return lang == "pl" ? polish : english;
 }
 
@@ -188,7 +192,16 @@ void TForm1::CreateControls() {
     comboResolution_->setObjectName("ComboResolution");
     comboResolution_->setEditable(false);
     comboResolution_->setFocusPolicy(Qt::NoFocus);
-    comboResolution_->setGeometry(14, 17, 220, 21);
+    comboResolution_->setGeometry(14, 17, 150, 21);
+    // Beside the resolution: the size the 3D scene is drawn at, for machines
+    // whose graphics are drawn by the processor.
+    comboRenderScale_ = new QComboBox(res);
+    comboRenderScale_->setObjectName("ComboRenderScale");
+    comboRenderScale_->setEditable(false);
+    comboRenderScale_->setFocusPolicy(Qt::NoFocus);
+    comboRenderScale_->setGeometry(168, 17, 66, 21);
+    for (const char* item : {"3D auto", "3D 100%", "3D 75%", "3D 50%"})
+        comboRenderScale_->addItem(QString::fromUtf8(item));
 
     QGroupBox* detail = groupDetail_ = Group(this, "GroupDetail", QString(),
                               {261, 138, 206, 46}, true);
@@ -281,6 +294,7 @@ void TForm1::FormCreate() {
     trackMusic_->setValue(SliderFromDecimal(s.VolMusic, kVolumeMin, kVolumeMax));
     UpdateLabels();
     checkFullScreen_->setChecked(s.FullScreen == 1);
+    comboRenderScale_->setCurrentIndex(s.RenderScale);
     comboLanguage_->setCurrentIndex(s.Lang == "pl" ? 0 : 1);
     ApplyLanguage();
 
@@ -309,6 +323,7 @@ void TForm1::ApplyLanguage() {
     set(radioMedium_, t.Medium);
     set(radioLow_, t.Low);
     set(checkFullScreen_, t.FullScreen);
+    comboRenderScale_->setToolTip(QString::fromUtf8(t.RenderScaleTip));
     for (QRadioButton* r : {radioHigh_, radioMedium_, radioLow_}) {
         const QPoint at = r->pos();
         r->adjustSize();
@@ -345,6 +360,7 @@ void TForm1::StartClick() {
     v.VolMusic = trackMusic_->value();
     v.Gamma = trackBrightness_->value();
     v.FullScreen = checkFullScreen_->isChecked() ? 1 : 0;
+    v.RenderScale = std::max(0, comboRenderScale_->currentIndex());
     v.Lang = comboLanguage_->currentData().toString().toStdString();
     // The game would start with settings the player did not choose: say so,
     // and stay open so the player can try again or leave.

@@ -76,6 +76,7 @@ private:
     QPushButton* btnStart_ = nullptr;
     QPushButton* btnExit_ = nullptr;
     QComboBox* comboResolution_ = nullptr;
+    QComboBox* comboRenderScale_ = nullptr;
     QRadioButton* radioHigh_ = nullptr;
     QRadioButton* radioMedium_ = nullptr;
     QRadioButton* radioLow_ = nullptr;
@@ -113,6 +114,7 @@ struct TLauncherTexts {
     const char* Mouse;
     const char* Window;
     const char* FullScreen;
+    const char* RenderScaleTip;
 };
 const TLauncherTexts& LauncherTexts(const std::string& lang);
 

@@ -21,11 +21,15 @@ cmake --build "$ASAN_DIR" -j "$JOBS"
 
 # Leaks inside system libraries that we cannot release are listed, each with
 # its reason, in tests/lsan.supp.
-export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+#
+# intercept_tls_get_addr=0: the sanitizer runtime of this clang (before 17)
+# takes a dynamic TLS block whose start falls at a certain offset in its page
+# for one with the header of a glibc older than 2.25 and reads a bogus range
+# from it; LeakSanitizer's tracer then dies at exit (signal 11, after a test
+# passed), on whichever test's allocations happen to line up. Only libraries
+# loaded at run time (the GL driver, the sound backends) have dynamic TLS; the
+# program's own thread-locals are static TLS and are still scanned.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-# One GL row of the hostile-data table passes its checks but LeakSanitizer's
-# own tracer crashes at the process's exit (a fault of the leak check, seen
-# since the controller, recording and install work came together); it runs in
-# the plain suite until that is tracked down.
-ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$JOBS" --timeout 900 -E 'land_huge_cell_gl'
+ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$JOBS" --timeout 900

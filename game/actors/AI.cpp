@@ -505,7 +505,8 @@ int Tai::EnemyCollide(const LevelStage& world, int i) {
             }
         }
     }
-    return side ? 2 : platform ? 1 : 0;
+    e.LastCollide = side ? 2 : platform ? 1 : 0;
+    return e.LastCollide;
 }
 
 void Tai::KillEnemy(LevelStage& world, Tgoodies* goodies, TProgress& progress, int i) {

@@ -55,6 +55,7 @@ struct TEnemy {
     int16_t StepFrame = 0;       // frame that sounds a step, -1 = never
     bool Hit = false;            // stomped or shot, served by the enemy's next think
     float HitFlash = 0;          // seconds left of the hit highlight
+    int32_t LastCollide = 0;     // the last box collision: 0 free, 1 on a platform, 2 a wall
 };
 
 // Built with the run context, through which it creates and frees its engine

@@ -10,6 +10,30 @@
 
 namespace grumlet {
 
+namespace {
+
+// Registers banner n's picture with the level, unless an earlier trigger
+// has it already. The level's file names it: a picture that would lie
+// outside the game folder is not loaded (the trigger still works). A
+// picture that cannot be loaded is logged here, once a level.
+void LoadBanner(TPopUpUnit& unit, RunContext& run, int n) {
+    TPopup& p = unit.Popups[n];
+    if (!run.TextureFactory || !run.Globals) return;
+    if (!p.Tex.empty() && run.Globals->GetTex(p.Tex) != 0) return;   // another trigger's
+    const std::string relative = "gfx/tut/" + p.Tex + "_" + run.Settings.Language + ".dds";
+    const std::string path = p.Tex.empty() ? std::string() : tv::GamePath(run.GameDir, relative);
+    if (!p.Tex.empty() && path.empty())
+        run.Log("texture outside the game folder, not loaded: " + relative);
+    else if (!path.empty())
+        run.TextureFactory->LoadScreenTexture(path, p.Tex, tv::kColourKeyOwnAlpha);
+    p.PictureLoaded = !p.Tex.empty() && run.Globals->GetTex(p.Tex) != 0;
+    if (!p.PictureLoaded)
+        run.Log("tutorial banner " + std::to_string(n) + " has no picture (" + relative +
+                "); it is not drawn");
+}
+
+}  // namespace
+
 void LoadPopups(TPopUpUnit& unit, const TLevelInfo& info, RunContext& run, int level) {
     unit.PopupCount = 0;
     for (TPopup& p : unit.Popups) p = TPopup{};
@@ -33,58 +57,20 @@ void LoadPopups(TPopUpUnit& unit, const TLevelInfo& info, RunContext& run, int l
         p.Range = ini.ReadFloat(section, "range", 0);
         p.Tex = ini.ReadString(section, "tex", "");
         ++unit.PopupCount;
+        // Decoded with the level, not in the play frame the banner opens.
+        LoadBanner(unit, run, n);
     }
     LogRejectedValues(ini, relative, log);
 }
 
-namespace {
-
-// Whether a banner other than n showing now has the picture id.
-bool OtherBannerHas(const TPopUpUnit& unit, const RunContext& run, int n, int id) {
-    for (int m = 1; m <= kPopupSlots; ++m)
-        if (m != n && unit.Popups[m].PictureLoaded && run.Globals->GetTex(unit.Popups[m].Tex) == id)
-            return true;
-    return false;
-}
-
-// Loads banner n's picture as it opens, unless another banner showing has it
-// already. A picture that cannot be loaded is logged once a level; a name
-// some other picture has is drawn but never deleted here.
-void LoadBanner(TPopUpUnit& unit, RunContext& run, int n) {
-    TPopup& p = unit.Popups[n];
-    if (p.PictureLoaded || p.PictureMissing || !run.TextureFactory) return;
-    if (const int id = run.Globals->GetTex(p.Tex); id != 0) {
-        p.PictureLoaded = OtherBannerHas(unit, run, n, id);
-        return;
-    }
-    // The banner's name comes from the level's file: a picture that would
-    // lie outside the game folder is not loaded (the trigger still works).
-    const std::string relative = "gfx/tut/" + p.Tex + "_" + run.Settings.Language + ".dds";
-    const std::string path = tv::GamePath(run.GameDir, relative);
-    if (path.empty())
-        run.Log("texture outside the game folder, not loaded: " + relative);
-    else
-        run.TextureFactory->LoadScreenTexture(path, p.Tex, tv::kColourKeyOwnAlpha);
-    p.PictureLoaded = run.Globals->GetTex(p.Tex) != 0;
-    p.PictureMissing = !p.PictureLoaded;
-}
-
-// Deletes banner n's picture once it has closed, unless another banner
-// showing draws it too.
-void ReleaseBanner(TPopUpUnit& unit, RunContext& run, int n) {
-    TPopup& p = unit.Popups[n];
-    if (!p.PictureLoaded) return;
-    p.PictureLoaded = false;
-    if (!run.TextureFactory || !run.Globals) return;
-    const int id = run.Globals->GetTex(p.Tex);
-    if (id != 0 && !OtherBannerHas(unit, run, n, id)) run.TextureFactory->DeleteTexture(id);
-}
-
-}  // namespace
-
 void UnloadPopups(TPopUpUnit& unit, RunContext& run) {
-    for (int n = 1; n <= kPopupSlots; ++n) ReleaseBanner(unit, run, n);
-    for (TPopup& p : unit.Popups) p.Active = false;
+    for (TPopup& p : unit.Popups) {
+        if (p.PictureLoaded && run.TextureFactory && run.Globals)
+            if (const int id = run.Globals->GetTex(p.Tex); id != 0)
+                run.TextureFactory->DeleteTexture(id);
+        p.PictureLoaded = false;
+        p.Active = false;
+    }
     unit.PopupCount = 0;
 }
 
@@ -111,7 +97,6 @@ void PopupStep(TPopUpUnit& unit, RunContext& run, int n, int near) {
     }
     if (near == -1 && alpha != 0) state = PopupFade::FadingOut;
     if (state == PopupFade::Hidden) return;
-    LoadBanner(unit, run, n);
 
     // The sound goes with the start of the fade-in, once: a frame of zero
     // length (the first after a load) must not start it a second time.
@@ -121,10 +106,14 @@ void PopupStep(TPopUpUnit& unit, RunContext& run, int n, int near) {
     run.Screen2D->BeginDraw();
     // 800 units of the 1280-wide layout; the banner is four times as wide as
     // high and grows with its opacity.
+    // A banner without a picture (or a fade left from the last level where
+    // this level has no trigger) draws nothing rather than a blank box.
     const float m = 800 / run.Scale2DX;
-    DrawImage(run, unit.Popups[n].Tex, tv::Globals::RGBA(1, 1, 1, alpha),
-              static_cast<float>(run.ScreenWidth) / 2, static_cast<float>(run.ScreenHeight) / 1.3f,
-              m * alpha, 0.25f * m * alpha);
+    const std::string& tex = unit.Popups[n].Tex;
+    if (const int id = tex.empty() ? 0 : run.Globals->GetTex(tex); id != 0)
+        DrawImageId(run, id, tv::Globals::RGBA(1, 1, 1, alpha),
+                    static_cast<float>(run.ScreenWidth) / 2,
+                    static_cast<float>(run.ScreenHeight) / 1.3f, m * alpha, 0.25f * m * alpha);
 
     // Full in 100 ms, gone in 200 ms. A fade that lands exactly on its end
     // settles too, so a banner can always open again.
@@ -139,7 +128,6 @@ void PopupStep(TPopUpUnit& unit, RunContext& run, int n, int near) {
         state = PopupFade::Hidden;
     }
     run.Screen2D->EndDraw();
-    if (state == PopupFade::Hidden) ReleaseBanner(unit, run, n);
 }
 
 void ShowMissionEnd(TPopUpUnit& unit, RunContext& run, const TProgress& progress) {

@@ -6,8 +6,8 @@
 // The triggers belong to the level world; the banners' fade states belong to
 // the run and go on across level changes, so a banner still showing when a
 // level ends fades out in the first frames of the next one (under that
-// level's picture for the same trigger number). A banner's picture is loaded
-// when it opens and deleted once it has closed.
+// level's picture for the same trigger number). The banners' pictures are
+// loaded with the level and deleted with it.
 #pragma once
 
 #include "base/LevelTypes.h"
@@ -26,8 +26,7 @@ struct TPopup {
     float X = 0, Y = 0, Range = 0;
     std::string Tex;   // texture name of the banner
     bool Active = false;
-    bool PictureLoaded = false;    // its picture is loaded for it while it shows
-    bool PictureMissing = false;   // its picture could not be loaded in this level
+    bool PictureLoaded = false;    // this trigger loaded its picture (and frees it)
 };
 
 // The level's triggers and its mission-end progress.
@@ -37,10 +36,10 @@ struct TPopUpUnit {
     float MissionTimer = 0;           // progress of the mission-end screen
 };
 
-// Reads the level's triggers; their banners load when they open. A trigger
-// must stand inside the level that info describes.
+// Reads the level's triggers and loads their pictures. A trigger must stand
+// inside the level that info describes.
 void LoadPopups(TPopUpUnit& unit, const TLevelInfo& info, RunContext& run, int level);
-// Frees the banners still loaded and forgets the triggers.
+// Frees the banners' pictures and forgets the triggers.
 void UnloadPopups(TPopUpUnit& unit, RunContext& run);
 // Opens and closes the banners by the hero's distance and draws them; once per
 // play frame.

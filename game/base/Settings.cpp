@@ -177,6 +177,20 @@ bool WriteSetting(const std::string& fromPath, const std::string& configPath, co
     return true;
 }
 
+// "auto" (0), or a scale from 0.5 to 1; anything else is reported and
+// taken as "auto".
+float ReadRenderScale(const std::string& text, std::vector<std::string>& problems) {
+    std::string t;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t.empty() || t == "auto") return 0;
+    const auto v = ParseDecimal(t);
+    if (v && *v >= 0.5 && *v <= 1.0) return static_cast<float>(*v);
+    problems.push_back("config.ini: render_scale \"" + text +
+                       "\" is not auto or a scale from 0.5 to 1; auto is used");
+    return 0;
+}
+
 TSettings ReadSettings(const std::string& configPath) {
     return ReadSettings(configPath, SystemMessagesLocale());
 }
@@ -193,6 +207,7 @@ TSettings ReadSettings(const std::string& configPath, const std::string& systemL
     s.ResY = ini.ReadInteger(sec, "res_y", s.ResY);
     s.Debug = ini.ReadInteger(sec, "debug", s.Debug);
     s.Gamma = ini.ReadFloat(sec, "gamma", s.Gamma);
+    s.RenderScale = ReadRenderScale(ini.ReadString(sec, "render_scale", "auto"), s.Problems);
     s.MouseSens = ini.ReadInteger(sec, "mouse_sens", s.MouseSens);
     s.Intro = ini.ReadInteger(sec, "intro", s.Intro);
     s.ShowFps = ini.ReadInteger(sec, "showfps", s.ShowFps);

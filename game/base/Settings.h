@@ -26,6 +26,9 @@ struct TSettings {
     int32_t ResY = 600;
     int32_t Debug = 0;
     float Gamma = 1.0f;
+    // The 3D scene's size against the window's: 1, 0.75 or 0.5; 0 for
+    // "auto" (from 1 down to 0.5 while play is slower than 30 frames a second).
+    float RenderScale = 0;
     int32_t MouseSens = 1;
     int32_t Intro = 1;
     int32_t ShowFps = 0;

@@ -150,6 +150,10 @@ void Engine::SetGamma(float gamma) { renderer_->SetGamma(gamma); }
 
 bool Engine::IsDisplayOpen() const { return renderer_->IsOpen(); }
 
+void Engine::GetSceneSize(int& width, int& height) const { renderer_->GetSceneSize(width, height); }
+
+void Engine::SetRenderScale(float scale) { renderer_->SetRenderScale(scale); }
+
 void Engine::GetVideoMode(int& width, int& height, int& depth) const {
     renderer_->GetDisplaySize(width, height, depth);
 }

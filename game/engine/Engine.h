@@ -131,6 +131,13 @@ public:
     // Display gamma (1 = unchanged); full screen takes it from InitFullScreen.
     void SetGamma(float gamma);
     void GetVideoMode(int& width, int& height, int& depth) const;
+    // The size the frame's 3D draws land in now: the window's, or the smaller
+    // one of a render scale below 1 (see SetRenderScale).
+    void GetSceneSize(int& width, int& height) const;
+    // The 3D scene of later frames drawn at this fraction of the window's
+    // size and scaled up; HUD, menus and text stay at full size. Changes only
+    // the picture, never what the game does.
+    void SetRenderScale(float scale);
     // Screen position and size of the window's client area.
     void GetWindowRect(int& x, int& y, int& w, int& h) const;
     // The system pointer over the window (hidden once the display is open:

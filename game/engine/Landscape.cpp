@@ -145,8 +145,8 @@ void Landscape::AnimateWater(float du, float dv, float) {
 // Works out, for the frame's camera, which cells can show (the others are
 // left out of the draw) and what the terrain is sure to cover.
 bool Landscape::UpdateView() {
-    int w = 0, h = 0, d = 0;
-    engine_.GetVideoMode(w, h, d);
+    int w = 0, h = 0;
+    engine_.GetSceneSize(w, h);
     HeightGrid grid;
     grid.cols = cols_;
     grid.rows = rows_;
@@ -220,8 +220,8 @@ void Landscape::RenderWater(bool) {
     // Where the terrain drawn this frame lies nearer, the water fails the
     // depth test: it is only drawn where it can show.
     if (engine_.cullHidden && ViewIsCurrent()) {
-        int w = 0, h = 0, d = 0;
-        engine_.GetVideoMode(w, h, d);
+        int w = 0, h = 0;
+        engine_.GetSceneSize(w, h);
         view_.PlaneRows(waterHeight_, waterRows_);
         constexpr int kPixelsPerDraw = 4096;
         waterRects_ = SpanRects(waterRows_, w, h, kPixelsPerDraw);

@@ -233,6 +233,12 @@ struct FrameCounters {
     int glDraws = 0;        // draw calls that reached the driver
     int stateChanges = 0;   // GL calls that change what the next draw sees:
                             // bindings, switches, functions, uniforms
+    // The frame went through an off-screen target copied to the window at
+    // Present (a gamma other than 1, a window without depth and stencil, or
+    // a drawable of another size): one more full-screen layer to fill.
+    bool copiedToWindow = false;
+    // The 3D scene was drawn at a render scale below 1 and scaled up.
+    bool sceneScaled = false;
 };
 
 class Renderer {
@@ -253,6 +259,16 @@ public:
     // later. Backends without a window ignore it.
     virtual void SetIcon(int /*width*/, int /*height*/, const std::vector<uint8_t>& /*rgba*/) {}
     virtual void SetGamma(float gamma) = 0;
+    // The 3D scene of later frames is drawn at this fraction of the window's
+    // size (0.5 .. 1) and scaled up to it with linear filtering before the
+    // first 2D draw, which stays at full size. Backends without pixels ignore it.
+    virtual void SetRenderScale(float) {}
+    // The size in pixels the 3D draws of the frame land in now: the window's,
+    // or the smaller scene target's while a scaled scene is being drawn.
+    virtual void GetSceneSize(int& width, int& height) const {
+        int depth = 0;
+        GetDisplaySize(width, height, depth);
+    }
 
     // Textures. Pixels are RGBA8, rows top to bottom.
     virtual uint32_t CreateTexture(int width, int height, const uint8_t* rgba) = 0;
@@ -325,7 +341,7 @@ public:
 
     // Counters for tests and the debug overlay.
     virtual int DrawCallCount() const = 0;   // since the last Clear
-    virtual FrameCounters Counters() const { return {DrawCallCount(), 0, 0}; }
+    virtual FrameCounters Counters() const { return {DrawCallCount(), 0, 0, false, false}; }
     virtual int LiveTextureCount() const = 0;
     virtual int LiveGeometryCount() const = 0;
 };

@@ -44,8 +44,8 @@ bool Mesh::TrimBand(const Engine::TextureEntry& tex, DrawState3D& s) const {
     if (!(s.alphaTest && s.alphaRef > 0) || !band_.flat || band_.vRepeat != 1) return false;
     if (tex.visible.empty() || tex.width <= 0 || tex.height <= 0) return false;
     if (!(band_.repeatWidth > 0) || !(band_.vBottom > band_.vTop)) return false;
-    int w = 0, h = 0, d = 0;
-    engine_.GetVideoMode(w, h, d);
+    int w = 0, h = 0;
+    engine_.GetSceneSize(w, h);
     const Mat4 mvp = Multiply(engine_.projection,
                               Multiply(engine_.view, Multiply(s.model, Translation(0, 0, band_.z))));
     // One repeat of the picture in front of the camera gives the mip level
@@ -113,8 +113,8 @@ bool Mesh::Trim(const Engine::TextureEntry& tex, DrawState3D& s) const {
     if (tex.visible.x0 == 0 && tex.visible.y0 == 0 && tex.visible.x1 == tex.width &&
         tex.visible.y1 == tex.height)
         return false;
-    int w = 0, h = 0, d = 0;
-    engine_.GetVideoMode(w, h, d);
+    int w = 0, h = 0;
+    engine_.GetSceneSize(w, h);
     // Where the quad's corners land decides the mip level the sampler may
     // read, and so how far the filtered picture spreads.
     const Mat4 mvp = Multiply(engine_.projection, Multiply(engine_.view, s.model));

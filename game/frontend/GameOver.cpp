@@ -41,6 +41,7 @@ void GameOverFrame(RunContext& run, TProgress&) {
         if (run.SoundManager) run.SoundManager->StopAllSounds();
         run.GameState = State::MainMenu;
         m.GameOverTime = 0;   // the next game over runs the whole sequence again
+        m.ClickLatch = true;  // a button held now acts in the menu only after a release
     }
     EndScreen(run);
 }

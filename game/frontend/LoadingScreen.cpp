@@ -8,7 +8,7 @@ namespace grumlet {
 
 void UseLoadingScreenPictures(RunContext& run) {
     UseScreenPictures(run, MenuScreen::Loading);
-    ReleaseScreenPictures(run, MenuScreen::Loading);
+    ReleaseScreenPictures(run, {MenuScreen::Loading});
 }
 
 void LoadingScreenFrame(RunContext& run) {

@@ -42,8 +42,9 @@ void DrawConfirmationPanel(RunContext& run, const TScreenSize& s) {
     const float halfW = static_cast<float>(s.Wi / 7), halfH = static_cast<float>(s.Hi / 8);
     run.Screen2D->DrawFilledBox(s.W / 2 - halfW, s.H / 2 - halfH, s.W / 2 + halfW, s.H / 2 + halfH,
                                 shade, shade, shade, shade);
+    // The question at the size of the menu's items: readable at 800 x 600.
     DrawPart(run, "m_nowagra", tv::Globals::RGBA(1, 1, 1, 0.9f), sheet, s.W / 2, s.H / 2.3f,
-             0.6f / s.sx);
+             1.0f / s.sx);
     const float xl = s.W / 2 - static_cast<float>(s.Wi / 16);
     const float xr = s.W / 2 + static_cast<float>(s.Wi / 16);
     DrawPart(run, "m_anuluj", white, sheet, xl, s.H / 1.85f, 0.6f / s.sx);
@@ -107,8 +108,9 @@ void ActOnClick(RunContext& run, TProgress& progress) {
         run.Engine->Wait(400);
         run.GameState = State::Quit;
     } else if (item == kDelete) {
-        DeleteProfile(run, 0);
-        LoadProfile(run, progress, 0);   // no file any more: a new game
+        // No file any more: a new game. A file that stays keeps its
+        // progress, and the player has been told.
+        if (DeleteProfile(run, 0)) LoadProfile(run, progress, 0);
         m.NewGameConfirm = false;
         PlayMenuSound(run, "menu_enter");
     } else if (item == kCancel) {
@@ -121,6 +123,10 @@ void ActOnClick(RunContext& run, TProgress& progress) {
 
 void MainMenuFrame(RunContext& run, TProgress& progress) {
     UseScreenPictures(run, MenuScreen::MainMenu);
+    // Back from a level, the intro or another screen: what only those draw
+    // (the loading and pause picture, the game-over and the credits
+    // pictures) goes until they are shown again.
+    ReleaseScreenPictures(run, {MenuScreen::MainMenu});
     TMenuUnit& m = run.Menu;
     m.PrevMenuSelection = m.MenuSelection;
     if (run.SoundManager && !run.SoundManager->IsSoundPlaying("music_menu"))

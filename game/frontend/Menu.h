@@ -4,6 +4,7 @@
 #include "run/MenuState.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace grumlet {
@@ -22,8 +23,8 @@ enum class MenuScreen { Intro, MainMenu, Credits, WorldMap, GameOver, Loading, P
 void UseScreenPictures(RunContext& run, MenuScreen screen);
 // Deletes every picture only these screens draw; cheap when none is loaded.
 void ReleaseScreenPictures(RunContext& run);
-// The same, but the pictures of `keep` stay if that screen's are loaded.
-void ReleaseScreenPictures(RunContext& run, MenuScreen keep);
+// The same, but the pictures of the screens in `keep` stay if they are loaded.
+void ReleaseScreenPictures(RunContext& run, std::initializer_list<MenuScreen> keep);
 
 // Each screen is one function, called once per main-loop pass while GameState
 // is its state; it draws and presents one frame and chooses the next state.

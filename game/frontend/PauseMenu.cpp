@@ -39,7 +39,9 @@ void PauseMenuFrame(RunContext& run, TProgress& progress) {
     const tv::BitmapParts& sheet = run.Fonts.MenuText2Sheet;
     const float x = s.W / 2, scale = 1 / s.sx;
     auto at = [&](float n) { return s.H / 2 + static_cast<float>(Step(run, n)); };
-    DrawPart(run, "pm0", tv::Globals::RGBA(0, 0, 0, 1), sheet, x, at(-60), scale);
+    // The title in the captions' own white, larger than the items, so that it
+    // reads over the bright sky of the picture behind.
+    DrawPart(run, "pm0", white, sheet, x, at(-75), 1.5f * scale);
     DrawItemCaption(run, "pm1", sheet, x, at(0), kResume, white, scale);
     DrawItemCaption(run, "pm3", sheet, x, at(60), kRestart, white, scale);
     DrawItemCaption(run, "pm2", sheet, x, at(120), kLeave, white, scale);

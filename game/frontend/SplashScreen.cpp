@@ -124,6 +124,9 @@ bool Tsplashscreen::SplashFrame() {
         run_.Menu.SkipLatch = true;
         ended = true;
     }
+    // The button that skipped the splash, or is still held as it ends, must
+    // be let go before the next screen takes a click.
+    if (ended) run_.Menu.ClickLatch = true;
     // The splash loop runs inside one pass of the main loop, so it moves the
     // sound fades on itself.
     if (sound) sound->UpdateSounds(run_.FrameTime);

@@ -21,4 +21,27 @@ void AutoDetail(RunContext& run) {
     probe.Done = true;
 }
 
+// With an automatic render scale, measures the frame rate over the same play
+// frames and, below 30 frames a second, draws the 3D scene smaller (1, 0.75,
+// 0.5), measuring again after each step. Only the picture changes.
+void AutoRenderScale(RunContext& run) {
+    if (!run.RenderScaleAuto || run.ScaleDone) return;
+    if (run.ScaleFrames >= 1) run.ScaleFpsSum += run.Engine->GetFPS();
+    run.ScaleFrames += 1;
+    if (run.ScaleFrames != 120) return;
+    const float fps = run.ScaleFpsSum / 119;
+    run.ScaleFpsSum = 0;
+    if (fps >= 30 || run.RenderScale <= 0.5f) {
+        run.ScaleDone = true;
+        return;
+    }
+    run.RenderScale = run.RenderScale > 0.75f ? 0.75f : 0.5f;
+    run.Engine->SetRenderScale(run.RenderScale);
+    run.Engine->AddToLog("render scale " + std::to_string(run.RenderScale).substr(0, 4) + " (" +
+                         std::to_string(static_cast<int>(fps)) + " frames a second at the scale before)");
+    // The frame rate counts the presents of the last second: the frames
+    // drawn before the step are left out of the next measurement.
+    run.ScaleFrames = -60;
+}
+
 }  // namespace grumlet

@@ -16,5 +16,6 @@ void GetTexInfo(const RunContext& run, const std::string& entry, float& x, float
 
 // Lowers run.DetailLevel once per run when the first play frames are slow.
 void AutoDetail(RunContext& run);
+void AutoRenderScale(RunContext& run);
 
 }  // namespace grumlet

@@ -116,16 +116,14 @@ void DrawDebugMarkers(const LevelWorld& world, RunContext& run) {
     run.Screen2D->EndDraw();
 }
 
-void DrawDebugText(const LevelWorld& world, RunContext& run) {
+std::vector<TDebugLine> DebugTextLines(const LevelWorld& world, RunContext& run) {
     const THero& hero = world.Hero;
     const float W = static_cast<float>(run.ScreenWidth);
     const int32_t black = tv::Globals::RGBA(0, 0, 0, 1), red = tv::Globals::RGBA(1, 0, 0, 1),
                   green = tv::Globals::RGBA(0, 1, 0, 1);
-    tv::Text2D& text = *run.Text2D;
+    std::vector<TDebugLine> lines;
     auto line = [&](const std::string& label, const std::string& value, float fromRight, float y,
-                    int32_t colour) {
-        text.DrawText(label + value, W - fromRight, y, colour, "f_console");
-    };
+                    int32_t colour) { lines.push_back({label, value, W - fromRight, y, colour}); };
 
     float mx = 0, my = 0, mz = 0, cx = 0, cy = 0, cz = 0;
     if (world.CursorMesh) world.CursorMesh->GetPosition(mx, my, mz);
@@ -137,7 +135,6 @@ void DrawDebugText(const LevelWorld& world, RunContext& run) {
     const int drawnParticles = world.Particles ? world.Particles->DrawnCount : 0;
     const bool bulletInUse = world.Bullets && world.Bullets->Slots[1].Active;
 
-    text.BeginText();
     line("FPS:", Digits4(run.Engine->GetFPS()), 70, 100, black);
     line("avFPS:", Digits4(run.Play.FrameRate.MeasuredFps), 200, 90, black);
     line("mouse.x:", Digits4(mx), 300, 110, red);
@@ -167,11 +164,22 @@ void DrawDebugText(const LevelWorld& world, RunContext& run) {
     line("c[1].anim:", GetAnimName(run.Animation, 1), 200, 310, red);
     line("par.rendered:", std::to_string(drawnParticles), 200, 320, red);
     line("col_x:", Flag(hero.CollisionSideHit), 200, 330, red);
+    // What slot 1's last box collision in the enemy update gave; the overlay
+    // only shows it, so turning it on changes nothing in the game.
+    line("cpu.kol:", std::to_string(enemy.LastCollide), 200, 360, red);
     line("anim", Full(run.Animation.Animations[0].Speed), 200, 370, red);
     line("jump_y", Full(hero.PlayerAltitude), 200, 380, red);
     line("p.dir:", std::to_string(hero.PlayerFacing), 200, 390, red);
     line("p.onelev:", Flag(hero.PlayerOnLift), 200, 400, red);
     line("_ini_grass_detail:", std::to_string(run.DetailLevel), 200, 410, red);
+    return lines;
+}
+
+void DrawDebugText(const LevelWorld& world, RunContext& run) {
+    tv::Text2D& text = *run.Text2D;
+    text.BeginText();
+    for (const TDebugLine& l : DebugTextLines(world, run))
+        text.DrawText(l.label + l.value, l.x, l.y, l.colour, "f_console");
     text.EndText();
 }
 

@@ -10,6 +10,7 @@
 #include "run/RunContext.h"
 #include "world/LevelWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -76,16 +77,23 @@ void DrawCounters(const LevelWorld& world, RunContext& run, const TProgress& pro
 
     DrawTextSpaced(run, std::to_string(progress.ProfileData.Score), run.Fonts.ScoreFontSheet,
                    w / 1.7f, h / 39, 1 / run.Scale2DX, -5.5f, 0.9f);
-    DrawImage(run, "HUDShield", kWhite, w / 6.25f, static_cast<float>(H / 14),
-              static_cast<float>(W / 3), static_cast<float>(W / 12));
+    // The shield banner and its cubes keep clear of the left edge, and of
+    // the top on a screen wider than the layout, where the banner (sized by
+    // the width) is taller than the top strip the height allows.
+    const float bannerW = static_cast<float>(W / 3), bannerH = static_cast<float>(W / 12);
+    const float dx = w / 64;
+    const float bannerY = std::max(static_cast<float>(H / 14), bannerH / 2 + h / 128);
+    const float dy = bannerY - static_cast<float>(H / 14);
+    DrawImage(run, "HUDShield", kWhite, w / 6.25f + dx, bannerY, bannerW, bannerH);
 
     // Five dark cubes, the full ones drawn over them from the left.
     const float cube = static_cast<float>(W / 28);
-    auto cubeX = [W](int k) { return static_cast<float>(W / 13 + k * (W / 35)); };
+    auto cubeX = [W, dx](int k) { return static_cast<float>(W / 13 + k * (W / 35)) + dx; };
     const int32_t emptyCube = tv::Globals::RGBA(0, 0, 0, 0.2f);
-    for (int k = 1; k <= 5; ++k) DrawImage(run, "HUDCubeGREEN", emptyCube, cubeX(k), h / 21, cube, cube);
+    for (int k = 1; k <= 5; ++k)
+        DrawImage(run, "HUDCubeGREEN", emptyCube, cubeX(k), h / 21 + dy, cube, cube);
     for (int k = 1; k <= hero.PlayerHealth; ++k)
-        DrawImage(run, "HUDCubeGREEN", kWhite, cubeX(k), h / 21, cube, cube);
+        DrawImage(run, "HUDCubeGREEN", kWhite, cubeX(k), h / 21 + dy, cube, cube);
 
     // Balls and hearts share the columns counted from the right edge.
     auto column = [W](int k) { return static_cast<float>(W - k * (W / 36)); };

@@ -72,43 +72,83 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// The whole file when it is exactly one record; otherwise why not.
-std::optional<TProfileData> ReadRecord(const std::string& path, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// How reading the profile went.
+enum class ReadResult { Record, Damaged, Unreadable };
+
+// The file's first record. A file shorter than a record is damaged; one
+// that cannot be opened or read, or is no regular file, is unreadable; a
+// longer one gives its first record and says so in `note`.
+ReadResult ReadRecord(const std::string& path, TProfileData& data, std::string& problem,
+                      std::string& note) {
+    // A FIFO or a device put in the profile's place is refused before it is
+    // opened (opening a FIFO waits for a writer for ever), and the open
+    // never blocks should one be swapped in meanwhile.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        problem = "is not a regular file";
+        return ReadResult::Unreadable;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         problem = "cannot be opened (" + ErrorText(errno) + ")";
-        return std::nullopt;
+        return ReadResult::Unreadable;
     }
-    unsigned char bytes[kRecordSize + 1];
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "is not a regular file";
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    unsigned char bytes[kRecordSize];
     size_t got = 0;
-    // One byte more than a record, to notice a file that is too long.
     while (got < sizeof bytes) {
         const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             problem = "cannot be read (" + ErrorText(errno) + ")";
             ::close(fd);
-            return std::nullopt;
+            return ReadResult::Unreadable;
         }
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);
     if (got != kRecordSize) {
-        std::error_code ec;
-        const auto size = fs::file_size(path, ec);
-        problem = "has " + (ec ? std::to_string(got) : std::to_string(size)) +
-                  " bytes instead of 32";
-        return std::nullopt;
+        problem = "has " + std::to_string(got) + " bytes instead of 32";
+        return ReadResult::Damaged;
     }
-    unsigned char record[kRecordSize];
-    std::memcpy(record, bytes, kRecordSize);
-    const TProfileData data = DecodeProfile(record);
+    if (static_cast<uint64_t>(st.st_size) > kRecordSize)
+        note = "has " + std::to_string(st.st_size) + " bytes; its first 32 are read";
+    data = DecodeProfile(bytes);
     if (data.CurrentLevel < 0 || data.CurrentLevel > kLastLevel) {
         problem = "names level " + std::to_string(data.CurrentLevel) + ", which does not exist";
-        return std::nullopt;
+        return ReadResult::Damaged;
     }
-    return data;
+    return ReadResult::Record;
+}
+
+// Brings values no game writes into range, so that nothing the game adds to
+// them can overflow; one log line per value changed.
+void Saturate(RunContext& run, const std::string& path, TProfileData& data) {
+    auto note = [&](const char* what, long long was, long long now) {
+        run.Log("profile " + path + ": " + what + " " + std::to_string(was) +
+                " is out of range; read as " + std::to_string(now));
+    };
+    if (data.Score < 0 || data.Score > kMaxScore) {
+        const int32_t now = data.Score < 0 ? 0 : kMaxScore;
+        note("score", data.Score, now);
+        data.Score = now;
+    }
+    if (data.LevelsCompleted < 0 || data.LevelsCompleted > kLastLevel) {
+        const int32_t now = data.LevelsCompleted < 0 ? 0 : kLastLevel;
+        note("completed levels", data.LevelsCompleted, now);
+        data.LevelsCompleted = now;
+    }
+    if (data.SavedLives == 0 || data.SavedLives > kMaxLives) {
+        const auto now = static_cast<uint8_t>(data.SavedLives == 0 ? 1 : kMaxLives);
+        note("lives", data.SavedLives, now);
+        data.SavedLives = now;
+    }
 }
 
 // Renames a damaged profile to the first free name profile.rdf.bad,
@@ -181,39 +221,63 @@ std::optional<TProfileData> StoredProfile(const RunContext& run, int n) {
     }
     const auto path = tv::FindPathIgnoringCase(ProfilePath(run, n));
     if (!path) return std::nullopt;
-    std::string problem;
-    return ReadRecord(*path, problem);
+    TProfileData record;
+    std::string problem, note;
+    if (ReadRecord(*path, record, problem, note) != ReadResult::Record) return std::nullopt;
+    return record;
 }
 
 ProfileLoad LoadProfile(RunContext& run, TProgress& progress, int n) {
+    progress.ProfileData = TProfileData{};
+    progress.SavingRefused.clear();
     if (run.ProfilesInMemory) {
-        const bool stored = n == 0 && run.MemoryProfile;
-        progress.ProfileData = TProfileData{};
-        if (stored) {
-            unsigned char bytes[kRecordSize];
-            std::copy(run.MemoryProfile->begin(), run.MemoryProfile->end(), bytes);
-            progress.ProfileData = DecodeProfile(bytes);
-        }
-        return stored ? ProfileLoad::Read : ProfileLoad::NoFile;
-    }
-    const auto path = tv::FindPathIgnoringCase(ProfilePath(run, n));
-    if (!path) {
-        progress.ProfileData = TProfileData{};
-        return ProfileLoad::NoFile;
-    }
-    std::string problem;
-    if (const auto record = ReadRecord(*path, problem)) {
-        progress.ProfileData = *record;
+        // A replay or the demo: the profile the recorded run found, brought
+        // into range as it was then.
+        if (n != 0 || !run.MemoryProfile) return ProfileLoad::NoFile;
+        unsigned char bytes[kRecordSize];
+        std::copy(run.MemoryProfile->begin(), run.MemoryProfile->end(), bytes);
+        TProfileData record = DecodeProfile(bytes);
+        if (record.CurrentLevel < 0 || record.CurrentLevel > kLastLevel) return ProfileLoad::NoFile;
+        Saturate(run, "(recorded)", record);
+        progress.ProfileData = record;
         return ProfileLoad::Read;
     }
-    const std::string aside = KeepAside(*path);
-    if (aside.empty())
-        run.Log("profile " + *path + " " + problem +
-                "; it could not be kept aside; starting a new profile");
-    else
-        run.Log("profile " + *path + " " + problem + "; kept as " + aside +
-                "; starting a new profile");
-    progress.ProfileData = TProfileData{};
+    // Only a missing file means a new profile; the profile is not passed
+    // over because a folder on its way cannot be searched.
+    std::string path = ProfilePath(run, n);
+    if (const auto found = tv::FindPathIgnoringCase(path)) {
+        path = *found;
+    } else {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+            return ProfileLoad::NoFile;
+    }
+    TProfileData record;
+    std::string problem, note;
+    switch (ReadRecord(path, record, problem, note)) {
+        case ReadResult::Record:
+            if (!note.empty()) run.Log("profile " + path + " " + note);
+            Saturate(run, path, record);
+            progress.ProfileData = record;
+            return ProfileLoad::Read;
+        case ReadResult::Unreadable:
+            run.Log("profile " + path + " " + problem +
+                    "; it is left as it is, a new game starts and nothing is saved in this run");
+            progress.SavingRefused = path + " " + problem;
+            return ProfileLoad::Unreadable;
+        case ReadResult::Damaged:
+            break;
+    }
+    const std::string aside = KeepAside(path);
+    if (aside.empty()) {
+        // Left where it is, it would be replaced by the next save.
+        run.Log("profile " + path + " " + problem +
+                "; it could not be kept aside, so it is left as it is, a new game starts and "
+                "nothing is saved in this run");
+        progress.SavingRefused = path + " " + problem;
+        return ProfileLoad::Unreadable;
+    }
+    run.Log("profile " + path + " " + problem + "; kept as " + aside + "; starting a new profile");
     return ProfileLoad::KeptAside;
 }
 
@@ -233,11 +297,22 @@ std::string WriteTemp(RunContext& run, const TProfileData& profile, int n, std::
             return {};
         }
     }
-    const std::string temp = folder + "/profile.rdf.tmp";
+    std::string temp = folder + "/profile.rdf.tmp";
     // A temporary file left by an earlier crash is simply written over; a
     // link placed there is never followed.
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (::unlink(temp.c_str()) != 0 && errno == EISDIR) ::rmdir(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        // Something that is no file of ours (a folder with files in it)
+        // holds the name: step around it with a name of our own.
+        run.Log("profile: " + temp + " is in the way; saving through another temporary file");
+        std::string pattern = folder + "/profile.rdf.tmpXXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            ::fchmod(fd, 0644);
+            temp = pattern;
+        }
+    }
     if (fd < 0) {
         problem = temp + " cannot be created (" + ErrorText(errno) + ")";
         return {};
@@ -268,6 +343,7 @@ std::string WriteProfileTemp(RunContext& run, const TProfileData& profile, int n
 }
 
 bool SaveProfile(RunContext& run, TProgress& progress, int n) {
+    if (progress.ReplayMode) return true;   // a replay keeps nothing
     progress.ProfileData.SavedLives = static_cast<uint8_t>(progress.PlayerLives & 0xFF);
     if (run.ProfilesInMemory) {
         if (n == 0) {
@@ -279,8 +355,12 @@ bool SaveProfile(RunContext& run, TProgress& progress, int n) {
         return true;
     }
     std::string problem;
-    const std::string temp = WriteTemp(run, progress.ProfileData, n, problem);
-    if (!temp.empty()) {
+    const std::string temp = progress.SavingRefused.empty()
+                                 ? WriteTemp(run, progress.ProfileData, n, problem)
+                                 : std::string();
+    if (!progress.SavingRefused.empty()) {
+        problem = progress.SavingRefused + ", and a save would replace it";
+    } else if (!temp.empty()) {
         const std::string folder = fs::path(temp).parent_path().string();
         // Keep the name the profile already has (data made on Windows may
         // spell it in capitals).
@@ -297,21 +377,58 @@ bool SaveProfile(RunContext& run, TProgress& progress, int n) {
     // Once a run is enough: the game goes on, the player knows.
     if (!progress.SaveProblemShown) {
         progress.SaveProblemShown = true;
-        run.ShowError("Your progress could not be saved: " + problem +
-                      ".\nThe game goes on, but it will not remember what you play now.");
+        run.ShowError(InGameLanguage(run,
+                                     "Nie można zapisać postępów w grze: " + problem +
+                                         ".\nGra toczy się dalej, ale nie zapamięta tego, "
+                                         "co teraz rozegrasz.",
+                                     "Your progress could not be saved: " + problem +
+                                         ".\nThe game goes on, but it will not remember what "
+                                         "you play now."),
+                      InGameLanguage(run, "Błąd", "Error"));
     }
     return false;
 }
 
-void DeleteProfile(RunContext& run, int n) {
+bool DeleteProfile(RunContext& run, int n) {
     if (run.ProfilesInMemory) {
         if (n == 0) run.MemoryProfile.reset();
-        return;
+        return true;
     }
     std::string path = ProfilePath(run, n);
     if (const auto existing = tv::FindPathIgnoringCase(path)) path = *existing;
-    ::unlink(path.c_str());
-    run.Log(path);
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        run.Log(path);
+        return true;
+    }
+    const std::string problem = ErrorText(errno);
+    run.Log("profile " + path + " could not be deleted (" + problem + ")");
+    run.ShowError(InGameLanguage(run,
+                                 "Nie można usunąć zapisanej gry " + path + " (" + problem +
+                                     ").\nZapisane postępy zostają.",
+                                 "The saved game " + path + " could not be deleted (" + problem +
+                                     ").\nThe saved progress stays."),
+                  InGameLanguage(run, "Błąd", "Error"));
+    return false;
+}
+
+std::string InGameLanguage(const RunContext& run, const std::string& polish,
+                           const std::string& english) {
+    return run.Settings.Language == "en" ? english : polish;
+}
+
+void TProgress::BeginReplay() {
+    if (!ReplayMode) {
+        campaign_ = ProfileData;
+        campaignLives_ = PlayerLives;
+    }
+    ReplayMode = true;
+}
+
+void TProgress::EndReplay() {
+    if (!ReplayMode) return;
+    ProfileData = campaign_;
+    PlayerLives = campaignLives_;
+    ReplayMode = false;
 }
 
 }  // namespace grumlet

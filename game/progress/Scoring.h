@@ -16,12 +16,10 @@ constexpr int32_t SaturatingAdd(int32_t a, int32_t b) {
     return b > 0 ? INT32_MAX : INT32_MIN;
 }
 
-// The most lives the profile can hold (one byte).
-constexpr int32_t kMaxLives = 255;
-
 inline void AddScore(TProgress& progress, int32_t points) {
     progress.ProfileData.Score = SaturatingAdd(progress.ProfileData.Score, points);
 }
+// A bonus life beyond the most a profile holds (kMaxLives) is not given.
 inline void GainLife(TProgress& progress) {
     if (progress.PlayerLives < kMaxLives) progress.PlayerLives += 1;
 }

@@ -164,6 +164,16 @@ struct RunContext {
     float CameraZBase = -10;
     int32_t DetailLevel = 0;
 
+    // The render scale of the 3D scene (see Engine::SetRenderScale). With
+    // "auto" it starts at 1 and steps down while play stays under 30 frames a
+    // second. It only changes the picture: it is kept apart from the counters
+    // above, which a replay restores.
+    float RenderScale = 1;
+    bool RenderScaleAuto = false;
+    bool ScaleDone = false;
+    int32_t ScaleFrames = -120;
+    float ScaleFpsSum = 0;
+
     // The level whose pictures are registered, and those pictures.
     int32_t LoadedLevel = 0;
     TLevelPictures Pictures;

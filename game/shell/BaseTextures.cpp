@@ -135,8 +135,10 @@ void ReleaseAllBut(RunContext& run, uint32_t keep) {
 
 void ReleaseScreenPictures(RunContext& run) { ReleaseAllBut(run, 0); }
 
-void ReleaseScreenPictures(RunContext& run, MenuScreen keep) {
-    ReleaseAllBut(run, 1u << static_cast<int>(keep));
+void ReleaseScreenPictures(RunContext& run, std::initializer_list<MenuScreen> keep) {
+    uint32_t bits = 0;
+    for (const MenuScreen screen : keep) bits |= 1u << static_cast<int>(screen);
+    ReleaseAllBut(run, bits);
 }
 
 }  // namespace grumlet

@@ -193,6 +193,9 @@ bool TMainForm::EngineInit() {
     }
     if (!opened) return false;
     engine.framePacing = options.pacedFrames && !options.fixedClock && !options.replay;
+    Run.RenderScaleAuto = settings.RenderScale <= 0;
+    Run.RenderScale = Run.RenderScaleAuto ? 1.0f : settings.RenderScale;
+    engine.SetRenderScale(Run.RenderScale);
     engine.SetOptionE(true);
     Run.Scene->SetOptionA(2);
     Run.Scene->SetOptionB(0);
@@ -228,8 +231,12 @@ bool TMainForm::EngineInit() {
     sound.sfxVolume = settings.SfxVolume;
     sound.musicVolume = settings.MusicVolume;
     sound.log = [this](const std::string& line) { Log(line); };
-    sound.errorBox = [this](const std::string& text, const std::string& caption) {
-        ShowError(text, caption);
+    sound.errorBox = [this](const std::string& text, const std::string&) {
+        // The sound system's two messages, in the game's language.
+        std::string polish = text;
+        if (text == "No SFX filelist") polish = "Brak listy efektów dźwiękowych";
+        if (text == "No SOUND file") polish = "Brak pliku dźwiękowego";
+        ShowError(InGameLanguage(Run, polish, text), InGameLanguage(Run, "Błąd", "Error"));
     };
     Run.SoundManager = std::make_unique<TVelmoraSoundSystem>(sound);
 
@@ -311,7 +318,10 @@ bool TMainForm::LoadLevel(int level) {
     World = grumlet::LoadLevel(Run, Progress, level);
     return World != nullptr;
 }
-void TMainForm::AutoDetail() { grumlet::AutoDetail(Run); }
+void TMainForm::AutoDetail() {
+    grumlet::AutoDetail(Run);
+    grumlet::AutoRenderScale(Run);
+}
 void TMainForm::Input() { ReadPlayInput(*World, Run); }
 void TMainForm::UpdateDebugCursor() { grumlet::UpdateDebugCursor(*World, Run); }
 void TMainForm::Obsluga_Kamery() { UpdateCamera(*World, Run); }
@@ -393,7 +403,7 @@ void TMainForm::RunPass() {
     if (Run.GameState != State::Playing) RunStateAction();
     if (terminated_) return;
     // Loading frames are no frames of the game: the next frame is timed from
-    // here, so the play frames after a load start slow from FrameTime 0.
+    // here, and the average goes on from the frames before the load.
     if (loadingPass) Run.Engine->ResetTimeElapsed();
     if (Run.GameState == State::Playing) PlayFrame();
     if (Run.Engine->QuitRequested()) terminated_ = true;
@@ -534,8 +544,16 @@ void TMainForm::EnterLevel(int level, bool loadPictures) {
         // The level cannot be played: leave its pictures and go back to the
         // main menu with a message instead of running on half a level.
         UnLoadLevelTex(level);
-        ShowError("Level " + std::to_string(level) +
-                  " could not be loaded: its files are missing or damaged (see debug.log).");
+        const std::string n = std::to_string(level);
+        ShowError(InGameLanguage(Run,
+                                 "Nie można wczytać poziomu " + n +
+                                     ": jego pliki są niekompletne lub uszkodzone (szczegóły w "
+                                     "debug.log).",
+                                 "Level " + n +
+                                     " could not be loaded: its files are missing or damaged "
+                                     "(see debug.log)."),
+                  InGameLanguage(Run, "Błąd", "Error"));
+        Progress.EndReplay();
         Run.GameState = State::MainMenu;
         return;
     }
@@ -558,11 +576,15 @@ void TMainForm::RunStateAction() {
             if (Run.GameState == State::MainMenu) WatchMenuIdle();
             break;
         case State::StartLevel:
-            Progress.ReplayMode = false;
-            EnterLevel(profile.CurrentLevel, true);
+            Progress.EndReplay();
+            if (profile.CurrentLevel > kCampaignLastLevel)
+                FinishCampaign();
+            else
+                EnterLevel(profile.CurrentLevel, true);
             break;
         case State::IntroDone:
-            LoadProfile(Run, Progress, 0);
+            // The profile was read at start-up; reading it again would only
+            // repeat what was logged about it.
             Run.GameState = State::MainMenu;
             break;
         case State::QuitLevel:
@@ -570,6 +592,7 @@ void TMainForm::RunStateAction() {
                 UnLoadLevel();
                 UnLoadLevelTex(Run.LoadedLevel);
             }
+            Progress.EndReplay();
             Run.GameState = State::MainMenu;
             break;
         case State::Paused:
@@ -580,26 +603,31 @@ void TMainForm::RunStateAction() {
                 UnLoadLevel();
                 UnLoadLevelTex(Run.LoadedLevel);
             }
+            // The last level ends the campaign with one save of the new
+            // game's record: a save of the finished one first would be all
+            // that is left if the game died in between.
+            if (profile.CurrentLevel >= kCampaignLastLevel) {
+                FinishCampaign();
+                break;
+            }
             profile.CurrentLevel = SaturatingAdd(profile.CurrentLevel, 1);
             profile.LevelsCompleted = SaturatingAdd(profile.LevelsCompleted, 1);
             SaveProfile(Run, Progress, 0);
             Run.GameState = State::WorldMap;
-            if (profile.CurrentLevel == 2) {
-                Progress.StartNewGameLives();
-                profile.CurrentLevel = 0;
-                profile.LevelsCompleted = 0;
-                SaveProfile(Run, Progress, 0);
-                Run.GameState = State::EndSequence;
-            }
             break;
         case State::Credits:
             CreditsFrame(Run, Progress);
             break;
         case State::WorldMap:
-            WorldMapFrame(Run, Progress, profile.CurrentLevel);
+            // A record that names a level past the last has finished the
+            // campaign (an earlier version saved that before the reset).
+            if (profile.CurrentLevel > kCampaignLastLevel)
+                FinishCampaign();
+            else
+                WorldMapFrame(Run, Progress, profile.CurrentLevel);
             break;
         case State::StartChosenLevel:
-            Progress.ReplayMode = true;
+            Progress.BeginReplay();
             profile.SavedLives = 5;
             EnterLevel(Progress.ChosenLevel, true);
             break;
@@ -658,11 +686,14 @@ void TMainForm::RunStateAction() {
 // only: a replay and the demo never read or write a profile on disk.
 void TMainForm::TakeRecordedProgress(const RecordingHeader& h) {
     Progress.ChosenLevel = h.chosenLevel;
-    Progress.ReplayMode = h.replayMode;
+    Progress.ReplayMode = false;
     Progress.PlayerLives = h.playerLives;
     unsigned char bytes[32];
     std::copy(h.progress.begin(), h.progress.end(), bytes);
     Progress.ProfileData = DecodeProfile(bytes);
+    // A run recorded in a replay level goes back to the progress it started
+    // with when it leaves that level.
+    if (h.replayMode) Progress.BeginReplay();
     Run.ProfilesInMemory = true;
     Run.MemoryProfile.reset();
     if (h.profileOnDisk) Run.MemoryProfile = h.profileFile;
@@ -810,13 +841,24 @@ void TMainForm::EndDemo(const std::string& why) {
     demo_.reset();
 }
 
+void TMainForm::FinishCampaign() {
+    TProfileData& profile = Progress.ProfileData;
+    Progress.StartNewGameLives();
+    profile.CurrentLevel = 0;
+    profile.LevelsCompleted = 0;
+    SaveProfile(Run, Progress, 0);
+    Run.GameState = State::EndSequence;
+}
+
 void TMainForm::PlayFrame() {
     if (!World) return;
     LevelWorld& w = *World;
     const auto tick = static_cast<double>(Run.Engine->TickCount());
-    // Back in play after a load or the pause menu: their pictures go until
-    // they are shown again; the mission-end picture stays while it shows.
-    ReleaseScreenPictures(Run, MenuScreen::MissionEnd);
+    // Back in play after a load or the pause menu. The loading and pause
+    // picture stays for the whole level (a pause, a restart or a lost life
+    // shows it again), as does the mission-end picture while it shows; the
+    // front end's go until they are shown again.
+    ReleaseScreenPictures(Run, {MenuScreen::Loading, MenuScreen::Paused, MenuScreen::MissionEnd});
 
     if (w.GiftsLeft == 0 && !w.MissionComplete) {
         w.MissionComplete = true;

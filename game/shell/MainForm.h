@@ -123,6 +123,9 @@ private:
     void RememberFullScreen();
     // Loads a level with its pictures, or goes back to the menu with a message.
     void EnterLevel(int level, bool loadPictures);
+    // The campaign is over: the record of a new game is saved, in one
+    // step, and the end sequence follows.
+    void FinishCampaign();
     int windowCentreX_ = 0, windowCentreY_ = 0;
     int textureMemoryMB_ = 0;   // what the texture factory says is free, in MB
     bool terminated_ = false;

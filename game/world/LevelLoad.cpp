@@ -13,6 +13,10 @@ namespace grumlet {
 
 namespace {
 
+// A frame at 60 per second, where a level starts when no frame has been
+// timed yet.
+constexpr float kNominalFrameMs = 16;
+
 const std::string kDashes(60, '-');
 
 void LogMemory(RunContext& run) {
@@ -179,7 +183,11 @@ std::unique_ptr<LevelWorld> LoadLevel(RunContext& run, TProgress& progress, int 
     run.Log("---------- Koniec ładowania :" + n + " --------------");
 
     // 23.
-    run.FrameTime = 0;
+    // The smoothed frame time goes on from the last real frames (the load's
+    // own time is not counted, the main loop restarts the clock after it);
+    // started from 0 it would run the first seconds of the level in slow
+    // motion.
+    if (!(run.FrameTime > 0)) run.FrameTime = kNominalFrameMs;
     if (run.SoundManager) {
         run.SoundManager->FadeInSound(w.LevelInfo.Music, 0.5f);
         if (!w.LevelInfo.Ambient.empty()) run.SoundManager->FadeInSound(w.LevelInfo.Ambient, 1.0f);

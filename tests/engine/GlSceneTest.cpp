@@ -123,3 +123,82 @@ TEST(GlScene, FastDrawingGivesTheSamePicture) {
             }
     }
 }
+
+// At a render scale below 1 the 3D scene is drawn smaller and scaled up: it
+// still fills the whole frame and looks like the full-size one, the sprite
+// and terrain shortcuts work in the smaller target's pixels (the same picture
+// with them on and off), and what is drawn in 2D afterwards stays sharp.
+TEST(GlScene, ARenderScaleDrawsTheSceneSmallerAndKeeps2DSharp) {
+    using playscene::PlayScene;
+    TempDir dir;
+    constexpr int W = 640, H = 512;
+    tv::Engine engine(tv::BackendKind::Gl);
+    ASSERT_TRUE(engine.InitWindowed(W, H, true));
+    PlayScene scene(engine, dir.path().string());
+    scene.ShowHud(false);
+    std::vector<uint8_t> full, half, plain;
+    int w = 0, h = 0;
+    scene.DrawFrame(0);
+    ASSERT_TRUE(engine.renderer().ReadPixels(full, w, h));
+    EXPECT_FALSE(engine.renderer().Counters().sceneScaled);
+
+    for (const float scale : {0.5f, 0.75f}) {
+        engine.SetRenderScale(scale);
+        scene.DrawFrame(0);
+        ASSERT_TRUE(engine.renderer().ReadPixels(half, w, h));
+        ASSERT_EQ(w, W);
+        EXPECT_TRUE(engine.renderer().Counters().sceneScaled);
+        double difference = 0;
+        int black = 0;
+        for (size_t i = 0; i < half.size(); i += 4) {
+            for (size_t c = i; c < i + 3; ++c) difference += std::abs(int(half[c]) - int(full[c]));
+            if (half[i] + half[i + 1] + half[i + 2] < 20) ++black;
+        }
+        EXPECT_LT(difference / (double(W) * H * 3), 12.0) << "scale " << scale;
+        EXPECT_EQ(black, 0) << "scale " << scale;
+
+        engine.trimBillboards = engine.cullHidden = false;
+        engine.renderer().SetDeferBackground(false);
+        scene.DrawFrame(0);
+        ASSERT_TRUE(engine.renderer().ReadPixels(plain, w, h));
+        engine.trimBillboards = engine.cullHidden = true;
+        engine.renderer().SetDeferBackground(true);
+        size_t differing = 0;
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (std::abs(int(plain[i]) - int(half[i])) > 1) ++differing;
+        EXPECT_EQ(differing, 0u) << "shortcuts at scale " << scale;
+    }
+
+    // A white square on odd pixel edges drawn in 2D over a scaled scene (a
+    // grey layer over the whole frame): exactly white inside, its edges one
+    // pixel sharp.
+    tv::Renderer& r = engine.renderer();
+    const std::vector<tv::Vertex3D> layer = {{-1, -1, 0, 0, 0, 0, 0, .3f, .3f, .3f, 1},
+                                             {1, -1, 0, 0, 0, 0, 0, .3f, .3f, .3f, 1},
+                                             {1, 1, 0, 0, 0, 0, 0, .3f, .3f, .3f, 1},
+                                             {-1, 1, 0, 0, 0, 0, 0, .3f, .3f, .3f, 1}};
+    const uint32_t grey = r.CreateGeometry(layer, {0, 1, 2, 0, 2, 3});
+    std::array<float, 16> identity{};
+    for (int i = 0; i < 4; ++i) identity[size_t(i) * 5] = 1;
+    const float x0 = 101, y0 = 77, x1 = 151, y1 = 127;
+    const tv::Vertex2D quad[6] = {{x0, y0, 0, 0, 1, 1, 1, 1}, {x1, y0, 1, 0, 1, 1, 1, 1},
+                                  {x1, y1, 1, 1, 1, 1, 1, 1}, {x0, y0, 0, 0, 1, 1, 1, 1},
+                                  {x1, y1, 1, 1, 1, 1, 1, 1}, {x0, y1, 0, 1, 1, 1, 1, 1}};
+    engine.SetRenderScale(0.5f);
+    engine.Clear(0);
+    r.SetViewProjection(identity, identity);
+    r.DrawGeometry(grey, tv::DrawState3D(identity));
+    r.Draw2D(quad, 6, 0, tv::BlendState{false, 5, 6});
+    engine.RenderToScreen();
+    EXPECT_TRUE(r.Counters().sceneScaled);
+    ASSERT_TRUE(r.ReadPixels(half, w, h));
+    auto at = [&](int x, int y) { return half[(size_t(y) * W + x) * 4]; };
+    for (int y = 77; y < 127; ++y) {
+        EXPECT_EQ(at(101, y), 255) << "y " << y;
+        EXPECT_EQ(at(150, y), 255) << "y " << y;
+        EXPECT_NEAR(at(100, y), 77, 2) << "y " << y;
+        EXPECT_NEAR(at(151, y), 77, 2) << "y " << y;
+    }
+    r.DestroyGeometry(grey);
+    engine.SetRenderScale(1.0f);
+}

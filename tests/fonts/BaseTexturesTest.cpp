@@ -172,7 +172,8 @@ TEST(BaseTextures, MenuPicturesLeaveForALevelAndComeBackWithTheirScreen) {
 }
 
 // Entering a level from the map keeps the picture the map and the loading
-// screen share instead of loading it again; the first play frame lets it go.
+// screen share instead of loading it again; a release that keeps neither
+// screen lets it go.
 TEST(BaseTextures, LoadingScreenKeepsThePictureItSharesWithTheMap) {
     CatalogueGame catalogue;
     auto& game = catalogue.game;
@@ -182,16 +183,16 @@ TEST(BaseTextures, LoadingScreenKeepsThePictureItSharesWithTheMap) {
     const int picture = names.GetTex("TestTest");
     ASSERT_NE(picture, 0);
     UseScreenPictures(game->Run, MenuScreen::Loading);
-    ReleaseScreenPictures(game->Run, MenuScreen::Loading);
+    ReleaseScreenPictures(game->Run, {MenuScreen::Loading});
     EXPECT_EQ(names.GetTex("TestTest"), picture);   // not loaded a second time
     EXPECT_EQ(names.GetTex("World"), 0);
 
-    ReleaseScreenPictures(game->Run, MenuScreen::MissionEnd);   // play resumes
+    ReleaseScreenPictures(game->Run, {MenuScreen::MissionEnd});
     EXPECT_EQ(names.GetTex("TestTest"), 0);
     UseScreenPictures(game->Run, MenuScreen::MissionEnd);
-    ReleaseScreenPictures(game->Run, MenuScreen::MissionEnd);   // while it shows
+    ReleaseScreenPictures(game->Run, {MenuScreen::MissionEnd});   // while it shows
     EXPECT_NE(names.GetTex("End_Mission"), 0);
-    ReleaseScreenPictures(game->Run, MenuScreen::Loading);      // the level is left
+    ReleaseScreenPictures(game->Run, {MenuScreen::Loading});      // the level is left
     EXPECT_EQ(names.GetTex("End_Mission"), 0);
 }
 

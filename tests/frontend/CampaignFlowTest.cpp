@@ -7,6 +7,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace grumlet {
 namespace {
@@ -16,7 +22,7 @@ struct Point {
     int x, y;
 };
 constexpr Point kMenuPlay{661, 500}, kMenuContinue{661, 465}, kMenuCredits{661, 535},
-    kMenuQuit{661, 570}, kMapOk{700, 500}, kPauseRestart{400, 335};
+    kMenuQuit{661, 570}, kMapOk{700, 500}, kPauseRestart{400, 335}, kPauseLeave{400, 370};
 
 class CampaignFlow : public ::testing::Test {
 protected:
@@ -24,11 +30,20 @@ protected:
         dist_ = test::BuiltGame();
         if (dist_.empty()) GTEST_SKIP() << "no built game in $GRUMLET_DIST";
         folder_ = std::make_unique<test::SimFolder>(dist_);
+        StartGame();
+    }
+    // A new start of the game on the folder.
+    void StartGame() {
+        game_.reset();
         GameOptions options = test::HeadlessOptions(folder_->str());
         options.forceWidth = 800;
         options.forceHeight = 600;
         game_ = std::make_unique<TMainForm>(options);
         ASSERT_TRUE(game_->FormCreate());
+    }
+    std::string FileBytes(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     tv::InputSnapshot& input() { return game_->Run.Engine->inputSnapshot(); }
     int state() const { return game_->Run.GameState; }
@@ -163,17 +178,118 @@ TEST_F(CampaignFlow, LeavingALevelKeepsTheSavedGameForContinue) {
     ASSERT_EQ(game_->Run.LoadedLevel, 1);
 
     // A new start of the game continues where the last one was saved.
-    game_.reset();
-    GameOptions options = test::HeadlessOptions(folder_->str());
-    options.forceWidth = 800;
-    options.forceHeight = 600;
-    game_ = std::make_unique<TMainForm>(options);
-    ASSERT_TRUE(game_->FormCreate());
+    StartGame();
     EXPECT_EQ(profile().CurrentLevel, 1);
     Click(kMenuContinue);
     ASSERT_EQ(state(), State::WorldMap);
     Click(kMapOk);
     EXPECT_EQ(game_->Run.LoadedLevel, 1);
+}
+
+// A level started from the autorun file changes nothing of the campaign:
+// not its lives, score or bonus marks in the game, nor the file.
+TEST_F(CampaignFlow, AReplayLevelLeavesTheCampaignAsItWas) {
+    folder_->WriteProfile(1, 4321, 2);
+    std::ofstream(folder_->str() + "autorun") << "1\n";
+    const std::string saved = FileBytes(folder_->ProfilePath());
+    StartGame();
+    ASSERT_EQ(state(), State::StartChosenLevel);
+    Pass();
+    ASSERT_EQ(state(), State::Playing);
+    EXPECT_EQ(game_->Run.LoadedLevel, 0);
+    EXPECT_EQ(game_->Progress.PlayerLives, 5);
+
+    // What play changes: score, a bonus life, a death (which restarts it).
+    game_->Progress.ProfileData.Score += 10000;
+    game_->Progress.ProfileData.Bonus10kGiven = 1;
+    game_->Progress.PlayerLives = 6;
+    KillHero();
+    ASSERT_TRUE(PassUntil(State::RestartChosenLevel, 400));
+    ASSERT_TRUE(PassUntil(State::Playing, 10));
+    Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(state(), State::Paused);
+    Click(kPauseLeave);
+    ASSERT_TRUE(PassUntil(State::MainMenu, 10));
+
+    EXPECT_FALSE(game_->Progress.ReplayMode);
+    EXPECT_EQ(profile().CurrentLevel, 1);
+    EXPECT_EQ(profile().Score, 4321);
+    EXPECT_EQ(profile().SavedLives, 2);
+    EXPECT_EQ(profile().Bonus10kGiven, 0);
+    EXPECT_EQ(FileBytes(folder_->ProfilePath()), saved);
+
+    // Continue plays the campaign's level with the campaign's lives, and its
+    // saves carry the campaign's values.
+    std::remove((folder_->str() + "autorun").c_str());
+    Click(kMenuContinue);
+    ASSERT_EQ(state(), State::WorldMap);
+    Click(kMapOk);
+    ASSERT_EQ(state(), State::Playing);
+    EXPECT_EQ(game_->Run.LoadedLevel, 1);
+    EXPECT_EQ(game_->Progress.PlayerLives, 2);
+    KillHero();
+    ASSERT_TRUE(PassUntil(State::LifeLost, 400));
+    Pass();
+    EXPECT_EQ(SavedProfile().SavedLives, 1);
+    EXPECT_EQ(SavedProfile().Score, 4321);
+}
+
+// The end of the campaign is one save of the new game's record; a record
+// that names a level past the last (left by an earlier version killed
+// between its two saves) finishes the campaign instead of failing to load.
+TEST_F(CampaignFlow, TheCampaignEndsWithOneSaveAndALevelPastTheLastEndsIt) {
+    folder_->WriteProfile(1, 900, 3);
+    StartGame();
+    Click(kMenuContinue);
+    Click(kMapOk);
+    ASSERT_EQ(game_->Run.LoadedLevel, 1);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (folder_->str() + "profiles/profile0").c_str(), IN_MOVED_TO),
+              0);
+    FinishLevel();
+    EXPECT_EQ(state(), State::EndSequence);
+    alignas(inotify_event) char events[4096];
+    int saves = 0;
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(at);
+            saves += e->len > 0 && std::string(e->name) == "profile.rdf";
+            at += sizeof(inotify_event) + e->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(SavedProfile().CurrentLevel, 0);
+    EXPECT_EQ(SavedProfile().SavedLives, 5);
+
+    folder_->WriteProfile(2, 900, 3);
+    StartGame();
+    Click(kMenuContinue);
+    ASSERT_TRUE(PassUntil(State::MainMenu, 10));
+    EXPECT_EQ(profile().CurrentLevel, 0);
+    EXPECT_EQ(SavedProfile().CurrentLevel, 0);
+    EXPECT_EQ(SavedProfile().Score, 900);
+}
+
+// The button that ends (or is held through) the end sequence or game over
+// must be let go before the menu takes a click: it would otherwise act on
+// the item under the pointer.
+TEST_F(CampaignFlow, AButtonHeldIntoTheMenuActsOnlyAfterARelease) {
+    for (const int screen : {State::EndSequence, State::GameOver}) {
+        SCOPED_TRACE(screen);
+        input().mouseX = kMenuQuit.x;
+        input().mouseY = kMenuQuit.y;
+        input().button[0] = true;
+        game_->Run.GameState = screen;
+        ASSERT_TRUE(PassUntil(State::MainMenu, 2000));
+        for (int i = 0; i < 3; ++i) Pass();
+        EXPECT_EQ(state(), State::MainMenu);
+        EXPECT_FALSE(game_->Terminated());
+        input().button[0] = false;
+        Pass();
+    }
+    Click(kMenuQuit);   // a real click still works
+    EXPECT_TRUE(game_->Terminated());
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -144,7 +148,6 @@ TEST_F(Profile, UnusableFileIsKeptAsideAndANewGameStarts) {
     } cases[] = {
         {"empty", {}},
         {"31 bytes", Bytes(level1.begin(), level1.end() - 1)},
-        {"33 bytes", [&] { Bytes b = level1; b.push_back(9); return b; }()},
         {"level -1", negativeLevel},
     };
     int kept = 0;
@@ -168,6 +171,166 @@ TEST_F(Profile, UnusableFileIsKeptAsideAndANewGameStarts) {
     // The new profile saves normally next to the kept files.
     ASSERT_TRUE(SaveProfile(run(), progress(), 0));
     EXPECT_EQ(LoadProfile(run(), progress(), 0), ProfileLoad::Read);
+}
+
+// A longer file is a record followed by something else: its record is read.
+TEST_F(Profile, LongerFileGivesItsFirstRecordAndSaysSo) {
+    Bytes longer(32, 0);
+    longer[12] = 1;    // level 1
+    longer[16] = 77;   // score 77
+    longer[20] = 3;    // three lives
+    longer.resize(40, 0xee);
+    WriteBytes(file(), longer);
+    NewLogLines();
+    ASSERT_EQ(LoadProfile(run(), progress(), 0), ProfileLoad::Read);
+    EXPECT_EQ(progress().ProfileData.CurrentLevel, 1);
+    EXPECT_EQ(progress().ProfileData.Score, 77);
+    EXPECT_EQ(progress().ProfileData.SavedLives, 3);
+    EXPECT_EQ(ReadBytes(file()), longer) << "left as it is until the next save";
+    const auto lines = NewLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("has 40 bytes"), std::string::npos) << lines[0];
+}
+
+// Values no game writes are brought into range as they are read, so that
+// nothing added to them later can overflow.
+TEST_F(Profile, OutOfRangeValuesAreReadInRange) {
+    auto withInt = [](size_t at, int32_t value) {
+        Bytes b(32, 0);
+        b[20] = 5;
+        for (size_t i = 0; i < 4; ++i)
+            b[at + i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+        return b;
+    };
+    Bytes noLives(32, 0);
+    const struct {
+        const char* what;
+        Bytes bytes;
+        int32_t score, levelsCompleted;
+        int lives;
+    } cases[] = {
+        {"score near 2^31", withInt(16, 2147483642), kMaxScore, 0, 5},
+        {"negative score", withInt(16, -5), 0, 0, 5},
+        {"LevelsCompleted INT_MAX", withInt(28, 2147483647), 0, 100, 5},
+        {"LevelsCompleted -1", withInt(28, -1), 0, 0, 5},
+        {"0 lives", noLives, 0, 0, 1},
+        {"200 lives", [] { Bytes b(32, 0); b[20] = 200; return b; }(), 0, 0, kMaxLives},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(file(), c.bytes);
+        NewLogLines();
+        ASSERT_EQ(LoadProfile(run(), progress(), 0), ProfileLoad::Read) << c.what;
+        EXPECT_EQ(progress().ProfileData.Score, c.score) << c.what;
+        EXPECT_EQ(progress().ProfileData.LevelsCompleted, c.levelsCompleted) << c.what;
+        EXPECT_EQ(progress().ProfileData.SavedLives, c.lives) << c.what;
+        const auto lines = NewLogLines();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_NE(lines[0].find("out of range"), std::string::npos) << lines[0];
+
+        // A replay reads the recorded run's profile from memory, as that run
+        // read it from disk.
+        run().ProfilesInMemory = true;
+        run().MemoryProfile.emplace();
+        std::copy(c.bytes.begin(), c.bytes.end(), run().MemoryProfile->begin());
+        TProgress replayed;
+        ASSERT_EQ(LoadProfile(run(), replayed, 0), ProfileLoad::Read) << c.what;
+        EXPECT_EQ(replayed.ProfileData.Score, c.score) << c.what;
+        EXPECT_EQ(replayed.ProfileData.LevelsCompleted, c.levelsCompleted) << c.what;
+        EXPECT_EQ(replayed.ProfileData.SavedLives, c.lives) << c.what;
+        run().ProfilesInMemory = false;
+        run().MemoryProfile.reset();
+        NewLogLines();
+    }
+}
+
+// Only a missing file is a new profile. A file that cannot be read is left
+// as it is and never saved over; the player hears of it once.
+TEST_F(Profile, FileThatCannotBeReadIsLeftAloneAndNotSavedOver) {
+    const std::string folder = dir_.str() + "profiles/profile0";
+    run().Settings.Language = "pl";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"link that loops", [&] { fs::create_symlink("profile.rdf", file()); }},
+        {"folder", [&] { fs::create_directories(file() + "/inside"); }},
+        // Opening a FIFO for reading would wait for a writer for ever.
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.str() + "profiles");
+        fs::create_directories(folder);
+        c.make();
+        const auto before = fs::symlink_status(file()).type();
+        progress().SaveProblemShown = false;
+        NewLogLines();
+        EXPECT_EQ(LoadProfile(run(), progress(), 0), ProfileLoad::Unreadable);
+        EXPECT_EQ(progress().ProfileData.CurrentLevel, 0);
+        EXPECT_EQ(NewLogLines().size(), 1u);
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SaveProfile(run(), progress(), 0));
+        EXPECT_FALSE(SaveProfile(run(), progress(), 0));
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fs::symlink_status(file()).type(), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+            << "nothing kept aside, no temporary file";
+        // One message, in the game's language (Polish here).
+        EXPECT_NE(shown.find("Nie można zapisać"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Nie można zapisać", shown.find("Nie można zapisać") + 1),
+                  std::string::npos)
+            << shown;
+    }
+}
+
+// The messages the player sees follow the game's language.
+TEST_F(Profile, MessagesFollowTheGamesLanguage) {
+    dir_.Write("profiles", "not a folder");
+    for (const auto& [language, words] :
+         {std::pair{"pl", "Nie można zapisać postępów"}, {"en", "Your progress could not be saved"}}) {
+        run().Settings.Language = language;
+        progress().SaveProblemShown = false;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SaveProfile(run(), progress(), 0));
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find(words), std::string::npos) << shown;
+    }
+}
+
+// A delete that did not happen is no new game: the player is told, and the
+// progress stays.
+TEST_F(Profile, FailedDeleteIsReported) {
+    fs::create_directories(file() + "/inside");   // unlink() cannot remove it
+    run().Settings.Language = "pl";
+    NewLogLines();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(DeleteProfile(run(), 0));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Nie można usunąć zapisanej gry"), std::string::npos) << shown;
+    const auto lines = NewLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not be deleted"), std::string::npos) << lines[0];
+    EXPECT_TRUE(fs::exists(file()));
+}
+
+// A folder left where the temporary file goes (by hand, or by another
+// program) does not stop saving; what is in it stays.
+TEST_F(Profile, FolderInPlaceOfTheTemporaryFileDoesNotBlockSaves) {
+    const std::string temp = dir_.str() + "profiles/profile0/profile.rdf.tmp";
+    for (const bool withContent : {false, true}) {
+        SCOPED_TRACE(withContent ? "folder with a file" : "empty folder");
+        fs::create_directories(temp);
+        if (withContent) dir_.Write("profiles/profile0/profile.rdf.tmp/keep", "mine");
+        progress().ProfileData.Score = withContent ? 2 : 1;
+        ASSERT_TRUE(SaveProfile(run(), progress(), 0));
+        ASSERT_EQ(LoadProfile(run(), progress(), 0), ProfileLoad::Read);
+        EXPECT_EQ(progress().ProfileData.Score, withContent ? 2 : 1);
+        if (withContent) {
+            EXPECT_EQ(ReadBytes(temp + "/keep").size(), 4u);
+        }
+    }
+    ASSERT_TRUE(SaveProfile(run(), progress(), 0)) << "and again";
 }
 
 TEST_F(Profile, CrashBetweenWriteAndRenameLeavesTheOldProfile) {
@@ -239,6 +402,27 @@ TEST(ProfileAtStart, IsReadWhicheverWayTheGameStarts) {
     }
 }
 
+// A damaged profile that cannot be kept aside is logged once, not again
+// when the intro ends.
+TEST(ProfileAtStart, ProfileThatStaysDamagedIsLoggedOnce) {
+    test::TempDir dir;
+    dir.Write("config.ini", "[setup]\nintro=1\n");
+    const std::string path = dir.str() + "profiles/profile0/profile.rdf";
+    fs::create_directories(path + "/inside");
+    TMainForm game(test::HeadlessOptions(dir.str()));
+    ASSERT_TRUE(game.FormCreate());
+    game.Run.GameState = State::IntroDone;
+    bool done = false;
+    game.AppIdle(done);
+    EXPECT_EQ(game.Run.GameState, State::MainMenu);
+    const auto& log = game.Run.Engine->LogHistory();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const std::string& line) {
+                                return line.find("profile " + path) != std::string::npos;
+                            }),
+              1);
+}
+
 // Saves are killed at random moments, again and again; every start after
 // that must find a whole profile, the old or the new one.
 TEST(ProfileCrash, KilledSavesNeverLeaveADamagedProfile) {
@@ -255,14 +439,14 @@ TEST(ProfileCrash, KilledSavesNeverLeaveADamagedProfile) {
     std::uniform_int_distribution<int> delayUs(0, 3000);
     int lastSeen = 0;
     for (int round = 0; round < 150; ++round) {
-        // The child says when its first save is done, so the random kill
-        // falls among its saves however slow the machine or its disk is.
+        // The child says when its first save is done, so that every round
+        // kills saves in progress however slowly the child starts.
         int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            close(ready[0]);
+            ::close(ready[0]);
             // Saves with an increasing counter in two fields, so a record
             // mixed from two saves would show.
             RunContext childRun;
@@ -270,20 +454,22 @@ TEST(ProfileCrash, KilledSavesNeverLeaveADamagedProfile) {
             TProgress p;
             for (int k = lastSeen + 1;; ++k) {
                 p.ProfileData.Score = k;
-                p.ProfileData.LevelsCompleted = k;
+                p.ProfileData.Reserved4 = k;
                 SaveProfile(childRun, p, 0);
                 if (k == lastSeen + 1) {
-                    const char one = 1;
-                    if (write(ready[1], &one, 1) != 1) _exit(1);
-                    close(ready[1]);
+                    const char byte = 1;
+                    if (::write(ready[1], &byte, 1) != 1) _exit(1);
+                    ::close(ready[1]);
                 }
             }
         }
-        close(ready[1]);
-        char got = 0;
-        const ssize_t n = read(ready[0], &got, 1);   // blocks until the first save
-        close(ready[0]);
-        ASSERT_EQ(n, 1) << "round " << round << ": the child ended before its first save";
+        ::close(ready[1]);
+        char byte = 0;
+        ssize_t got = 0;
+        do got = ::read(ready[0], &byte, 1);
+        while (got < 0 && errno == EINTR);
+        ::close(ready[0]);
+        ASSERT_EQ(got, 1) << "round " << round << ": the child ended before its first save";
         usleep(static_cast<useconds_t>(delayUs(random)));
         kill(child, SIGKILL);
         int status = 0;
@@ -293,11 +479,10 @@ TEST(ProfileCrash, KilledSavesNeverLeaveADamagedProfile) {
         ASSERT_EQ(fs::file_size(path), 32u) << "round " << round;
         TProgress loaded;
         ASSERT_EQ(LoadProfile(run, loaded, 0), ProfileLoad::Read) << "round " << round;
-        ASSERT_EQ(loaded.ProfileData.Score, loaded.ProfileData.LevelsCompleted) << "round " << round;
-        ASSERT_GT(loaded.ProfileData.Score, lastSeen) << "round " << round << ": a newer save";
+        ASSERT_EQ(loaded.ProfileData.Score, loaded.ProfileData.Reserved4) << "round " << round;
+        ASSERT_GT(loaded.ProfileData.Score, lastSeen) << "round " << round;
         lastSeen = loaded.ProfileData.Score;
     }
-    EXPECT_GT(lastSeen, 0) << "the children saved something";
 }
 
 }  // namespace

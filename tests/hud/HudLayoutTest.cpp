@@ -3,6 +3,7 @@
 // keeps its shape in the middle of the frame.
 #include "HudFixture.h"
 
+#include "presentation/DebugOverlay.h"
 #include "presentation/Presentation.h"
 
 #include <algorithm>
@@ -35,10 +36,10 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {1280, 1024, 1280, 204.8f, 73, 426, 106, 134, 36, 48.76f, 45, 35, 93, 44, 48, 45, 75, 930.91f, 106,
+    {1280, 1024, 1280, 224.8f, 73, 426, 106, 154, 36, 48.76f, 45, 35, 93, 44, 48, 45, 75, 930.91f, 106,
      1174, {930.91f, 853.33f, 775.76f}, 91, 213, 1067, 938.67f, 950.86f, 945.23f, 42, 752.94f,
      26.26f, 91},
-    {800, 600, 775, 145, 42, 250, 62, 103, 21, 28.57f, 26, 20, 54, 25, 28, 26, 69, 545.45f, 62, 713,
+    {800, 600, 775, 156.72f, 42, 250, 62, 115.23f, 21, 28.57f, 26, 20, 54, 25, 28, 26, 69, 545.45f, 62, 713,
      {545.45f, 500, 454.55f}, 53, 150, 650, 550, 557.14f, 553.85f, 25, 466.18f, 15.38f, 78},
 };
 
@@ -304,6 +305,20 @@ TEST_P(HudLayout, DebugOverlayOnlyWithTheSettingMarkersUnderTheHudTextOverIt) {
     const auto pictures = std::count_if(debug.begin(), debug.end(),
                                         [](const Draw& d) { return d.picture != "?"; });
     EXPECT_EQ(static_cast<size_t>(pictures), plain.size() + 3);
+}
+
+// The value lines include the enemy's collision result ("cpu.kol:"), read
+// from what the enemy update kept rather than run again.
+TEST_P(HudLayout, DebugLinesIncludeTheEnemyCollision) {
+    RunContext& run = game_->Run;
+    const auto lines = DebugTextLines(*game_->World, run);
+    const auto kol = std::find_if(lines.begin(), lines.end(),
+                                  [](const TDebugLine& l) { return l.label == "cpu.kol:"; });
+    ASSERT_NE(kol, lines.end());
+    EXPECT_EQ(kol->value, "0");
+    EXPECT_FLOAT_EQ(kol->x, static_cast<float>(GetParam().W - 200));
+    EXPECT_FLOAT_EQ(kol->y, 360);
+    EXPECT_EQ(kol->colour, tv::Globals::RGBA(1, 0, 0, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudLayout, ::testing::ValuesIn(kLayouts),

@@ -68,7 +68,8 @@ TEST_F(PopUps, LevelFileGivesTheNumberedTriggers) {
     EXPECT_FALSE(unit.Popups[3].Active);
     EXPECT_TRUE(unit.Popups[4].Active);
     EXPECT_FLOAT_EQ(unit.Popups[4].Range, 2.5f);
-    EXPECT_EQ(game_->Run.Globals->GetTex("tut_a"), 0);   // loaded when a banner opens
+    // The pictures come with the level: none is decoded in the middle of play.
+    EXPECT_NE(game_->Run.Globals->GetTex("tut_a"), 0);
 
     // A level without a pop-up file has none.
     Load(5);
@@ -114,33 +115,30 @@ TEST_F(PopUps, BannerGrowsInOverAFifthOfASecondAndShrinksOutOverTwo) {
     }
     EXPECT_EQ(frames, 13);
     EXPECT_EQ(Alpha(1), 0);
-    EXPECT_EQ(game_->Run.Globals->GetTex("tut_a"), 0);   // its picture went with it
+    EXPECT_NE(game_->Run.Globals->GetTex("tut_a"), 0) << "kept for the next time it opens";
     EXPECT_TRUE(Frame().empty());
 }
 
-// Two banners with one picture: it stays while either shows, and leaving
-// the level frees it.
-TEST_F(PopUps, SharedPictureGoesWhenTheLastBannerShowingItCloses) {
+// Two banners with one picture: registered once with the level, drawn by
+// both, and freed when the level goes.
+TEST_F(PopUps, SharedPictureIsLoadedOnceAndGoesWithTheLevel) {
     folder_.Write("lvl/level2/popup.rdi",
                   "[1]\nx=10\ny=0\nrange=3\ntex=tut_a\n"
                   "[2]\nx=14\ny=0\nrange=3\ntex=tut_a\n");
     Load(2);
     auto registered = [&] { return game_->Run.Globals->GetTex("tut_a") != 0; };
+    const int id = game_->Run.Globals->GetTex("tut_a");
+    ASSERT_NE(id, 0);
     HeroAt(12);   // within both ranges
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Only(Frame(), "tut_a").size(), 2u);
     HeroAt(15.5f);   // banner 1 closes, banner 2 stays
     for (int i = 0; i < 20; ++i) Frame();
     ASSERT_EQ(State(1), PopupFade::Hidden);
-    EXPECT_TRUE(registered());
     EXPECT_EQ(Only(Frame(), "tut_a").size(), 1u);
     HeroAt(30);
     for (int i = 0; i < 20; ++i) Frame();
     ASSERT_EQ(State(2), PopupFade::Hidden);
-    EXPECT_FALSE(registered());
-
-    HeroAt(12);
-    Frame();
-    EXPECT_TRUE(registered());
+    EXPECT_EQ(game_->Run.Globals->GetTex("tut_a"), id);
     Load(5);
     EXPECT_FALSE(registered());
 }
@@ -164,7 +162,8 @@ TEST_F(PopUps, LeavingDuringTheFadeInClosesComingBackDuringTheFadeOutWaits) {
     EXPECT_EQ(State(1), PopupFade::FadingIn);
 }
 
-// Its missing picture is logged when it first opens, once a level.
+// Its missing picture is logged once, as the level loads; the banner draws
+// nothing (no blank box) but still opens and closes.
 TEST_F(PopUps, TriggerWithoutItsPictureStillOpensAndCloses) {
     auto logged = [&] {
         int n = 0;
@@ -173,10 +172,10 @@ TEST_F(PopUps, TriggerWithoutItsPictureStillOpensAndCloses) {
                  line.find("gfx/tut/tut_gone_pl.dds") != std::string::npos;
         return n;
     };
-    EXPECT_EQ(logged(), 0);
+    EXPECT_EQ(logged(), 1);
     for (int opening = 0; opening < 2; ++opening) {
         HeroAt(40);
-        for (int i = 0; i < 10; ++i) EXPECT_TRUE(Only(Frame(), "?").empty());
+        for (int i = 0; i < 10; ++i) EXPECT_TRUE(Frame().empty());
         EXPECT_EQ(State(4), PopupFade::Shown);
         HeroAt(0);
         for (int i = 0; i < 20; ++i) Frame();

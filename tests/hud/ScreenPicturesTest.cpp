@@ -29,13 +29,12 @@ protected:
     bool Registered(const std::string& name) { return run().Globals->GetTex(name) != 0; }
     // Draws of the picture in the last frame.
     size_t Drawn(const std::string& name) { return Only(Draws(run(), {name}), name).size(); }
-    // Each banner's picture is registered exactly while the banner shows.
-    void ExpectBannersWhileShown(const std::string& when) {
+    // Every banner's picture is registered with the level.
+    void ExpectBannersLoaded(const std::string& when) {
         const TPopUpUnit& unit = game_->World->PopUp;
         for (int n = 1; n <= kPopupSlots; ++n) {
             if (!unit.Popups[n].Active) continue;
-            EXPECT_EQ(Registered(unit.Popups[n].Tex),
-                      run().Play.PopupFades.PopupState[n] != PopupFade::Hidden)
+            EXPECT_TRUE(Registered(unit.Popups[n].Tex))
                 << when << ": banner " << n << " " << unit.Popups[n].Tex;
         }
     }
@@ -45,9 +44,9 @@ protected:
     std::unique_ptr<TMainForm> game_;
 };
 
-TEST_F(ScreenPictures, RegisteredOnlyWhileTheirScreenShows) {
-    // The world map draws the loading picture; entering the level keeps it
-    // for the load and lets it go with the first play frame.
+TEST_F(ScreenPictures, RegisteredWhileTheyCanBeShown) {
+    // The world map draws the loading picture; the level keeps it, as a
+    // pause, a restart or a lost life shows it again.
     run().GameState = State::WorldMap;
     Pass();
     EXPECT_TRUE(Registered("TestTest"));
@@ -55,34 +54,33 @@ TEST_F(ScreenPictures, RegisteredOnlyWhileTheirScreenShows) {
     run().GameState = State::StartLevel;
     Pass();
     ASSERT_EQ(run().GameState, State::Playing);
-    for (const char* name : {"TestTest", "End_Mission", "World", "MainMenuTex"})
+    for (const char* name : {"End_Mission", "World", "MainMenuTex"})
         EXPECT_FALSE(Registered(name)) << name;
-    ExpectBannersWhileShown("level entered");
+    const int loading = run().Globals->GetTex("TestTest");
+    ASSERT_NE(loading, 0);
+    ExpectBannersLoaded("level entered");
 
-    // Pause: the picture is there for the menu's first frame and goes when
-    // play resumes.
-    run().GameState = State::Paused;
-    Pass();
-    EXPECT_TRUE(Registered("TestTest"));
-    EXPECT_EQ(Drawn("TestTest"), 1u);
-    run().GameState = State::Playing;
-    Pass();
-    EXPECT_FALSE(Registered("TestTest"));
+    // Pause and restart: the picture is never decoded again.
+    for (int round = 0; round < 2; ++round) {
+        run().GameState = State::Paused;
+        Pass();
+        EXPECT_EQ(Drawn("TestTest"), 1u);
+        run().GameState = State::LifeLost;   // what the pause menu's restart does
+        Pass();
+        ASSERT_EQ(run().GameState, State::Playing);
+        Pass();
+        EXPECT_EQ(run().Globals->GetTex("TestTest"), loading) << "round " << round;
+    }
 
-    // A banner: drawn in the frame it opens, gone once it has closed.
+    // A banner: drawn in the frame it opens, its picture there before.
     const TPopup& banner = game_->World->PopUp.Popups[2];
     ASSERT_TRUE(banner.Active);
+    const std::string bannerPicture = banner.Tex;   // the banner goes with the level
+    EXPECT_TRUE(Registered(bannerPicture));
     PlaceHero(banner.X);
     Pass();
     ASSERT_NE(run().Play.PopupFades.PopupState[2], PopupFade::Hidden);
-    EXPECT_TRUE(Registered(banner.Tex));
     EXPECT_EQ(Drawn(banner.Tex), 1u);
-    ExpectBannersWhileShown("banner 2 open");
-    PlaceHero(banner.X + 40);
-    for (int i = 0; i < 40 && run().Play.PopupFades.PopupState[2] != PopupFade::Hidden; ++i) Pass();
-    ASSERT_EQ(run().Play.PopupFades.PopupState[2], PopupFade::Hidden);
-    EXPECT_FALSE(Registered(banner.Tex));
-    ExpectBannersWhileShown("banner 2 closed");
 
     // The mission end: drawn from its first frame, gone with the level; the
     // map that follows has its picture again.
@@ -96,7 +94,15 @@ TEST_F(ScreenPictures, RegisteredOnlyWhileTheirScreenShows) {
     Pass();
     ASSERT_EQ(run().GameState, State::WorldMap);
     EXPECT_FALSE(Registered("End_Mission"));
+    EXPECT_FALSE(Registered(bannerPicture)) << "the banners go with their level";
     EXPECT_TRUE(Registered("TestTest"));
+
+    // The main menu draws none of the large pictures of the other screens.
+    run().GameState = State::MainMenu;
+    Pass();
+    for (const char* name : {"TestTest", "World", "End_Mission", "Game_Over"})
+        EXPECT_FALSE(Registered(name)) << name;
+    EXPECT_TRUE(Registered("MainMenuTex"));
 }
 
 }  // namespace

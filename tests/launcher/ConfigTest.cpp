@@ -65,6 +65,25 @@ TEST(SetupValues, WritesTheChosenLanguageAndWindowMode) {
     EXPECT_EQ(ini.ReadString("setup", "lang", ""), "en");
 }
 
+TEST(SetupValues, RenderScaleChoiceReadsAndWritesTheGamesValues) {
+    struct Case {
+        const char* value;
+        int index;
+    } cases[] = {{"auto", 0}, {"1", 1}, {"1.0", 1}, {"0.75", 2}, {"0.5", 3}, {"0.50", 3},
+                 {"0.6", 0}, {"0,5", 0}, {"", 0}, {"big", 0}};
+    for (const Case& c : cases) {
+        IniText ini(std::string("[setup]\nrender_scale=") + c.value + "\n");
+        EXPECT_EQ(ReadLauncherSettings(ini, "C").RenderScale, c.index) << c.value;
+    }
+    for (int i = 0; i < 4; ++i) {
+        IniText ini("[setup]\n");
+        TSetupValues v;
+        v.RenderScale = i;
+        WriteSetupValues(ini, v);
+        EXPECT_EQ(ReadLauncherSettings(ini, "C").RenderScale, i);
+    }
+}
+
 TEST(LauncherSettings, SliderPositionsRoundHalvesToEvenAndClamp) {
     struct Case {
         double value;
@@ -173,6 +192,7 @@ TEST(SetupValues, WritesTheLauncherKeysInOrderAndKeepsTheRest) {
               "mouse_sens=2\n"
               "vol_sfx=0.2\n"
               "vol_music=0.7\n"
+              "render_scale=auto\n"
               "\n"
               "[levelinfo]\n"
               "l0_x=1.5\n");
@@ -185,7 +205,7 @@ TEST(SetupValues, WritesTheLauncherKeysInOrderAndKeepsTheRest) {
     WriteSetupValues(fresh, v);
     EXPECT_EQ(fresh.Text(),
               "[setup]\nres_x=1024\nres_y=768\nmouse_sens=2\nfull_screen=1\ngfx_detail=1\n"
-              "vol_sfx=0\nvol_music=1\ngamma=1.5\nlang=pl\n");
+              "vol_sfx=0\nvol_music=1\ngamma=1.5\nrender_scale=auto\nlang=pl\n");
 }
 
 TEST(SetupFile, SavesCreatesAndNeverClobbersAnUnreadableFile) {

@@ -117,7 +117,8 @@ TEST_F(LauncherWindow, ShowsEveryControlAtItsPlace) {
     EXPECT_TRUE(start->font().bold());
     EXPECT_EQ(exitButton->geometry(), QRect(317, 252, 150, 25));
     EXPECT_EQ(exitButton->text(), QString::fromUtf8("Wyjście"));
-    EXPECT_EQ(Child<QComboBox>(*form, "ComboResolution")->geometry(), QRect(14, 17, 220, 21));
+    EXPECT_EQ(Child<QComboBox>(*form, "ComboResolution")->geometry(), QRect(14, 17, 150, 21));
+    EXPECT_EQ(Child<QComboBox>(*form, "ComboRenderScale")->geometry(), QRect(168, 17, 66, 21));
     EXPECT_EQ(Child<QSlider>(*form, "TrackBrightness")->geometry(), QRect(3, 20, 78, 29));
     EXPECT_EQ(Child<QSlider>(*form, "TrackSfx")->geometry(), QRect(3, 20, 78, 32));
     EXPECT_EQ(Child<QLabel>(*form, "LabelBrightness")->pos(), QPoint(87, 24));
@@ -127,6 +128,7 @@ TEST_F(LauncherWindow, ShowsEveryControlAtItsPlace) {
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              start, exitButton, Child<QComboBox>(*form, "ComboResolution"),
+             Child<QComboBox>(*form, "ComboRenderScale"),
              Child<QSlider>(*form, "TrackBrightness"), Child<QSlider>(*form, "TrackSfx"),
              Child<QSlider>(*form, "TrackMusic"), Child<QSlider>(*form, "TrackMouse")})
         EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
@@ -141,8 +143,9 @@ TEST_F(LauncherWindow, ShowsEveryControlAtItsPlace) {
 
 TEST_F(LauncherWindow, ReadsTheConfigIntoControlsAndLabels) {
     WriteConfig("[setup]\ngamma=1.23\nvol_sfx=0.25\nvol_music=0.7\ngfx_detail=2\nmouse_sens=9\n"
-                "res_x=1280\nres_y=1024\n");
+                "res_x=1280\nres_y=1024\nrender_scale=0.75\n");
     auto form = Open();
+    EXPECT_EQ(Child<QComboBox>(*form, "ComboRenderScale")->currentIndex(), 2);
     EXPECT_EQ(Child<QSlider>(*form, "TrackBrightness")->value(), 12);
     EXPECT_EQ(Child<QLabel>(*form, "LabelBrightness")->text(), "1.2");
     EXPECT_EQ(Child<QSlider>(*form, "TrackSfx")->value(), 2);
@@ -206,7 +209,8 @@ TEST_F(LauncherWindow, StartButtonSavesMinimisesAndStartsTheGame) {
     QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
     EXPECT_EQ(ReadConfig(),
               "; keep me\n[setup]\ngfx_detail=5\ngamma=1.2\nvol_sfx=0.2\nfull_screen=1\n"
-              "res_x=1024\nres_y=768\nintro=0\nlang=pl\nmouse_sens=1\nvol_music=1\n\n"
+              "res_x=1024\nres_y=768\nintro=0\nlang=pl\nmouse_sens=1\nvol_music=1\n"
+              "render_scale=auto\n\n"
               "[extra]\nlang=en\n");
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0], Folder());
@@ -215,8 +219,10 @@ TEST_F(LauncherWindow, StartButtonSavesMinimisesAndStartsTheGame) {
     // Choosing a detail level and a resolution is saved the next time.
     QTest::mouseClick(Child<QRadioButton>(*form, "RadioLow"), Qt::LeftButton);
     Child<QComboBox>(*form, "ComboResolution")->setCurrentIndex(3);
+    Child<QComboBox>(*form, "ComboRenderScale")->setCurrentIndex(3);
     QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
     const QByteArray saved = ReadConfig();
+    EXPECT_TRUE(saved.contains("\nrender_scale=0.5\n"));
     EXPECT_TRUE(saved.contains("\ngfx_detail=1\n"));
     EXPECT_TRUE(saved.contains("\nres_x=1680\nres_y=1050\n"));
     EXPECT_EQ(started_.size(), 2u);

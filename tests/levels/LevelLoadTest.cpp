@@ -77,7 +77,7 @@ TEST(LevelLoad, BuildsTheLevel) {
     EXPECT_EQ(game->World->Hero.PlayerAmmo, 7);
     EXPECT_EQ(game->World->CursorOffsetX, 5);
     EXPECT_EQ(game->World->GiftsLeft, 256);   // no gifts placed
-    EXPECT_EQ(game->Run.FrameTime, 0);
+    EXPECT_EQ(game->Run.FrameTime, 16);   // no frame timed yet: the nominal one, never 0
 
     // Scene.
     ASSERT_NE(game->World->ObjectSlots[1].Mesh, nullptr);

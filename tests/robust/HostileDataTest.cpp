@@ -8,12 +8,14 @@
 #include "GameCopy.h"
 
 #include "levels/LevelFiles.h"
+#include "progress/Profiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -232,6 +234,30 @@ std::vector<Case> Cases() {
         "20000 x 20000 is larger than 8192", Outcome::Plays);
     add("repro_tree_tex_no_int_max", Fixed(lvl + "info.rdi", "info_tree_tex_no_intmax.rdi"),
         "drzewo_2147483647.dds", Outcome::Plays);
+
+    // The profile: values no game writes are read in range, a file that is
+    // no regular file is refused without waiting on it.
+    const std::string profile = "profiles/profile0/profile.rdf";
+    add("repro_profile_score_near_int_max", Fixed(profile, "profile_score_2147483642.rdf"),
+        "score 2147483642 is out of range; read as 999999999", Outcome::Plays,
+        [](const TMainForm& game, const GameCopy&) {
+            EXPECT_LE(game.Progress.ProfileData.Score, grumlet::kMaxScore);
+        });
+    add("repro_profile_lives_0", Fixed(profile, "profile_lives_0.rdf"),
+        "lives 0 is out of range; read as 1", Outcome::Plays);
+    add("profile_fifo",
+        [profile](const GameCopy& g) {
+            g.Replace(profile, "");
+            std::remove((g.dir() + profile).c_str());
+            ASSERT_EQ(::mkfifo((g.dir() + profile).c_str(), 0644), 0);
+        },
+        "is not a regular file", Outcome::Plays,
+        [profile](const TMainForm&, const GameCopy& g) {
+            struct stat st {};
+            EXPECT_EQ(::lstat((g.dir() + profile).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it is";
+        });
+    add("profile_folder", Folder(profile), "is not a regular file", Outcome::Plays);
 
     // Found by the picture fuzz target.
     add("jpeg_scan_with_undefined_table", Fixed(lvl + "sky.jpg", "jpeg_scan_undefined_table.jpg"),

@@ -36,11 +36,13 @@ TEST_F(MainLoop, FrameTimeIsASmoothedAverage) {
     EXPECT_EQ(game_->Run.GameState, 42) << "an unlisted state changes nothing";
 }
 
-TEST_F(MainLoop, ProfileIsLoadedBeforeTheMenu) {
+// The profile is read at start-up (ProfileTest); the end of the intro
+// leads to the menu with that record as it is.
+TEST_F(MainLoop, IntroEndLeadsToTheMenuWithTheProgressReadAtStart) {
     game_->Run.GameState = State::IntroDone;
     game_->Progress.ProfileData.Score = 1234;
     Pass();
-    EXPECT_EQ(game_->Progress.ProfileData.Score, 0) << "no profile on disk gives a new game";
+    EXPECT_EQ(game_->Progress.ProfileData.Score, 1234);
     EXPECT_NE(game_->Run.GameState, State::IntroDone);
 }
 
@@ -118,9 +120,12 @@ TEST_F(MainLoop, ALevelThatCannotBeLoadedReturnsToTheMenu) {
     // The test folder has no levels at all.
     game_->Progress.ChosenLevel = 0;
     game_->Run.GameState = State::StartChosenLevel;
+    game_->Progress.ProfileData.SavedLives = 2;
     Pass();
     EXPECT_FALSE(game_->LevelLoaded());
-    EXPECT_TRUE(game_->Progress.ReplayMode);
+    // The replay is over: the campaign's record is back.
+    EXPECT_FALSE(game_->Progress.ReplayMode);
+    EXPECT_EQ(game_->Progress.ProfileData.SavedLives, 2);
     EXPECT_NE(game_->Run.GameState, State::Playing);
     EXPECT_NE(game_->Run.GameState, State::StartChosenLevel);
 }
@@ -131,16 +136,21 @@ TEST_F(MainLoop, QuittingALevelWithNothingLoadedIsSafe) {
     EXPECT_NE(game_->Run.GameState, State::QuitLevel);
 }
 
-TEST(MainLoopTiming, FirstFramesAfterALoadStartSlow) {
+TEST(MainLoopTiming, FirstFramesAfterALoadMoveAtTheRealFrameTime) {
     // Loading draws frames of its own (the loading screen); none of that time
-    // may reach the first play frames, which start from FrameTime 0.
+    // may reach the first play frames, which go on from the frame time of the
+    // frames before the load: started from 0, the first seconds of a level
+    // would run in slow motion at a low frame rate.
     const char* dist = std::getenv("GRUMLET_DIST");
     if (!dist || !std::filesystem::exists(std::string(dist) + "/lvl/level0/merged.obj"))
         GTEST_SKIP() << "no shipped level 0 in $GRUMLET_DIST";
     const test::ShippedDataFolder folder(dist);
-    TMainForm game(test::HeadlessOptions(folder.str()));
+    TMainForm game(test::HeadlessOptions(folder.str(), 0, 0, 50));   // 20 frames a second
     ASSERT_TRUE(game.FormCreate());
     bool done = false;
+    game.Run.GameState = 42;   // a state that does nothing
+    for (int pass = 0; pass < 300; ++pass) game.AppIdle(done);
+    ASSERT_NEAR(game.Run.FrameTime, 50, 0.1);
     const struct {
         const char* what;
         int state;
@@ -155,13 +165,9 @@ TEST(MainLoopTiming, FirstFramesAfterALoadStartSlow) {
         game.AppIdle(done);
         ASSERT_EQ(game.Run.GameState, State::Playing) << load.what;
         ASSERT_TRUE(game.LevelLoaded()) << load.what;
-        EXPECT_EQ(game.Run.FrameTime, 0.0f) << load.what << ": the load resets the frame time";
-        // The fixed clock gives every frame 16 ms.
-        float expected = 0;
         for (int pass = 1; pass <= 5; ++pass) {
             game.AppIdle(done);
-            expected = 16 * 0.04f + expected * 0.96f;
-            EXPECT_NEAR(game.Run.FrameTime, expected, 1e-4) << load.what << ", pass " << pass;
+            EXPECT_NEAR(game.Run.FrameTime, 50, 0.1) << load.what << ", pass " << pass;
         }
         for (int pass = 0; pass < 30; ++pass) game.AppIdle(done);
     }

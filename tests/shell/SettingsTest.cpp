@@ -113,6 +113,34 @@ TEST(Settings, ValuesParseWithTheGamesRules) {
     std::setlocale(LC_NUMERIC, "C");
 }
 
+TEST(Settings, RenderScaleIsAutoOrAScaleFromHalfToOne) {
+    struct Case {
+        const char* line;
+        float scale;   // 0: auto
+        bool reported;
+    } cases[] = {
+        {"", 0, false},
+        {"render_scale=auto", 0, false},
+        {"render_scale=AUTO", 0, false},
+        {"render_scale=1.0", 1.0f, false},
+        {"render_scale=0.75", 0.75f, false},
+        {"render_scale=0.5", 0.5f, false},
+        {"render_scale=0.25", 0, true},   // too small to play: auto, and said
+        {"render_scale=2", 0, true},
+        {"render_scale=0,5", 0, true},
+        {"render_scale=fast", 0, true},
+    };
+    std::setlocale(LC_NUMERIC, "pl_PL.UTF-8");
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        dir.Write("config.ini", std::string("[setup]\n") + c.line + "\n[keys]\n");
+        const TSettings s = ReadSettings(dir.str() + "config.ini", "C");
+        EXPECT_FLOAT_EQ(s.RenderScale, c.scale) << c.line;
+        EXPECT_EQ(s.Problems.size(), c.reported ? 1u : 0u) << c.line;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 TEST(Settings, OnlyTheSetupSectionCountsAndTheFirstKeyWins) {
     test::TempDir dir;
     dir.Write("config.ini",

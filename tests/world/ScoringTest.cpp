@@ -61,8 +61,8 @@ TEST_F(Scoring, LivesStayWithinWhatTheProfileHolds) {
     EXPECT_EQ(g.Progress.PlayerLives, kMaxLives);
 }
 
-// The end of a level counts it; a count at the top stays there and the
-// profile saved then holds it.
+// The end of a level counts it; a count at the top stays there, and the
+// profile saved then reads back within the levels there are (never negative).
 TEST_F(Scoring, LevelEndNeverWrapsTheCount) {
     TMainForm& g = game();
     TProfileData& profile = g.Progress.ProfileData;
@@ -76,7 +76,7 @@ TEST_F(Scoring, LevelEndNeverWrapsTheCount) {
     EXPECT_EQ(profile.LevelsCompleted, INT32_MAX);
     TProgress reread;
     ASSERT_EQ(LoadProfile(g.Run, reread, 0), ProfileLoad::Read);
-    EXPECT_EQ(reread.ProfileData.LevelsCompleted, INT32_MAX);
+    EXPECT_EQ(reread.ProfileData.LevelsCompleted, 100);
 }
 
 }  // namespace

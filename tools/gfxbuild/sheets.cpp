@@ -183,7 +183,7 @@ void BuildSheets(Context& ctx) {
                   {"m_nowagra", "Rozpocząć nową grę?", "Start a new game?"},
                   {"m_anuluj", "Anuluj", "Cancel"},
                   {"m_usun", "Usuń", "Delete"},
-                  {"ml_info", "Wybierz poziom i kliknij OK", "Pick the level and press OK"},
+                  {"ml_info", "Zaznacz poziom i kliknij Wybierz", "Pick the level and press Choose"},
                   {"m_wybierz", "Wybierz", "Choose"}});
     CaptionSheet(ctx, "text2",
                  {{"pm0", "Pauza", "Paused"},

@@ -175,6 +175,23 @@ void main() {
 }
 )";
 
+// Scales the 3D scene, drawn smaller, up to the frame with linear filtering.
+constexpr const char* kVertexUpscale = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentUpscale = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 outColour;
+void main() { outColour = texture(uScene, vUv); }
+)";
+
 GLenum BlendFactor(int d3d) {
     switch (d3d) {
         case 1: return GL_ZERO;
@@ -324,6 +341,13 @@ public:
         if (window_) SDL_SetWindowTitle(window_, title.c_str());
     }
     void SetGamma(float gamma) override { gamma_ = gamma > 0.01f ? gamma : 1.0f; }
+    void SetRenderScale(float scale) override {
+        renderScale_ = scale >= 0.999f ? 1.0f : std::clamp(scale, 0.25f, 1.0f);
+    }
+    void GetSceneSize(int& w, int& h) const override {
+        w = sceneOpen_ ? sceneWidth_ : width_;
+        h = sceneOpen_ ? sceneHeight_ : height_;
+    }
     void SetIcon(int width, int height, const std::vector<uint8_t>& rgba) override {
         iconWidth_ = width;
         iconHeight_ = height;
@@ -385,7 +409,9 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
     int DrawCallCount() const override { return drawCalls_; }
-    FrameCounters Counters() const override { return {drawCalls_, glDraws_, stateChanges_}; }
+    FrameCounters Counters() const override {
+        return {drawCalls_, glDraws_, stateChanges_, drawTarget_ != 0, sceneScaledThisFrame_};
+    }
     int LiveTextureCount() const override { return liveTextures_; }
     int LiveGeometryCount() const override { return liveGeometry_; }
 
@@ -394,6 +420,9 @@ private:
     bool CreateGlObjects();
     bool MakeFrameTarget();
     void DestroyFrameTarget();
+    bool MakeSceneTarget(int width, int height);
+    void DestroySceneTarget();
+    void ResolveScene();
     // Where this frame is drawn: the window (0) or the off-screen target.
     GLuint ChooseDrawTarget();
     void SwapAndThrottle();
@@ -454,6 +483,14 @@ private:
     // Off-screen frame target, made when first needed (gamma other than 1).
     GLuint frameBuffer_ = 0, frameColour_ = 0, frameDepth_ = 0;
     GLuint drawTarget_ = 0;          // framebuffer of the frame being drawn
+    // The smaller target the 3D scene is drawn into at a render scale below
+    // 1; open from Clear until the first 2D draw or Present scales it up.
+    float renderScale_ = 1.0f;
+    GLuint sceneBuffer_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    bool sceneOpen_ = false, sceneScaledThisFrame_ = false, sceneDrawn_ = false;
+    std::array<float, 4> clearColour_{0, 0, 0, 1};
+    GLuint programUpscale_ = 0;
     bool windowHasDepthStencil_ = false;
     GLsync frameFence_ = nullptr;
     GLuint emptyVao_ = 0;
@@ -721,6 +758,10 @@ bool GlRenderer::CreateGlObjects() {
     locPicture_ = glGetUniformLocation(programPost_, "uPicture");
     glUseProgram(programPost_);
     glUniform1i(glGetUniformLocation(programPost_, "uFrame"), 0);
+    programUpscale_ = Link(kVertexUpscale, kFragmentUpscale);
+    if (!programUpscale_) return false;
+    glUseProgram(programUpscale_);
+    glUniform1i(glGetUniformLocation(programUpscale_, "uScene"), 0);
     glUseProgram(0);
     currentProgram_ = 0;
 
@@ -858,6 +899,88 @@ void GlRenderer::DestroyFrameTarget() {
     frameBuffer_ = frameColour_ = frameDepth_ = 0;
 }
 
+bool GlRenderer::MakeSceneTarget(int width, int height) {
+    if (sceneBuffer_ && sceneWidth_ == width && sceneHeight_ == height) return true;
+    DestroySceneTarget();
+    glGenTextures(1, &sceneColour_);
+    glBindTexture(GL_TEXTURE_2D, sceneColour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundTexture_[activeUnit_] = 0;
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &sceneBuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneBuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              sceneDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        DestroySceneTarget();
+        return false;
+    }
+    sceneWidth_ = width;
+    sceneHeight_ = height;
+    return true;
+}
+
+void GlRenderer::DestroySceneTarget() {
+    if (sceneBuffer_) glDeleteFramebuffers(1, &sceneBuffer_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    if (sceneColour_) {
+        for (GLuint& b : boundTexture_)
+            if (b == sceneColour_) b = 0;
+        glDeleteTextures(1, &sceneColour_);
+    }
+    sceneBuffer_ = sceneColour_ = sceneDepth_ = 0;
+    sceneWidth_ = sceneHeight_ = 0;
+    sceneOpen_ = false;
+}
+
+// The scaled scene is finished: it goes up to the frame's own size, where the
+// 2D draws that follow (HUD, menus, text) stay sharp. A 3D draw after this
+// lands in the frame at full size, over the scaled scene.
+void GlRenderer::ResolveScene() {
+    if (!sceneOpen_) return;
+    sceneOpen_ = false;
+    SetScissor({0, 0, -1, -1});
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
+    ++stateChanges_;
+    glViewport(0, 0, width_, height_);
+    const GLbitfield depthStencil =
+        drawTarget_ != 0 || windowHasDepthStencil_ ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0;
+    if (!sceneDrawn_) {
+        // Nothing 3D in this frame (a menu): the frame is only cleared, at
+        // no more cost than without a scale.
+        glClearColor(clearColour_[0], clearColour_[1], clearColour_[2], clearColour_[3]);
+        glClear(GL_COLOR_BUFFER_BIT | depthStencil);
+        return;
+    }
+    sceneScaledThisFrame_ = true;
+    if (depthStencil) glClear(depthStencil);
+    SetDepth(false, depthWrite_);
+    ApplyBlend(BlendState{false, 5, 6});
+    UseProgram(programUpscale_);
+    if (sampler2DBound_) {
+        glBindSampler(0, 0);
+        ++stateChanges_;
+        sampler2DBound_ = false;
+    }
+    BindTexture(0, sceneColour_);
+    glBindVertexArray(emptyVao_);
+    ++stateChanges_;
+    boundVao_ = emptyVao_;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++glDraws_;
+    BindTexture(0, 0);
+}
+
 GLuint GlRenderer::ChooseDrawTarget() {
     int dw = width_, dh = height_;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -898,6 +1021,10 @@ void GlRenderer::Close() {
     program2D_ = programPost_ = 0;
     frameBuffer_ = frameColour_ = frameDepth_ = 0;
     drawTarget_ = 0;
+    sceneBuffer_ = sceneColour_ = sceneDepth_ = 0;
+    sceneWidth_ = sceneHeight_ = 0;
+    sceneOpen_ = sceneScaledThisFrame_ = false;
+    programUpscale_ = 0;
     whiteTexture_ = sampler2D_ = emptyVao_ = vao2D_ = vbo2D_ = partsVao_ = partsVbo_ = 0;
     currentProgram_ = 0;
     boundTexture_[0] = boundTexture_[1] = 0;
@@ -1349,9 +1476,21 @@ void GlRenderer::Clear(float r, float g, float b, float a) {
     if (!context_) return;
     batch_.clear();
     drawTarget_ = ChooseDrawTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
+    sceneOpen_ = false;
+    if (renderScale_ < 1.0f) {
+        const int sw = std::max(1, static_cast<int>(std::lround(width_ * renderScale_)));
+        const int sh = std::max(1, static_cast<int>(std::lround(height_ * renderScale_)));
+        sceneOpen_ = MakeSceneTarget(sw, sh);
+    }   // a scene target no longer used is kept for a scale that may come back
+    sceneScaledThisFrame_ = false;
+    sceneDrawn_ = false;
+    clearColour_ = {r, g, b, a};
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneOpen_ ? sceneBuffer_ : drawTarget_);
     ++stateChanges_;
-    glViewport(0, 0, width_, height_);
+    if (sceneOpen_)
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
+    else
+        glViewport(0, 0, width_, height_);
     SetScissor({0, 0, -1, -1});
     SetDepth(depthTest_, true);
     glClearColor(r, g, b, a);
@@ -1364,6 +1503,7 @@ void GlRenderer::Clear(float r, float g, float b, float a) {
 void GlRenderer::Present() {
     if (!context_) return;
     ReleaseHeld();
+    ResolveScene();
     Flush2D();
     if (drawTarget_ == 0) {
         // Drawn straight into the window.
@@ -1448,6 +1588,7 @@ void GlRenderer::DrawGeometry(uint32_t handle, const DrawState3D& s) {
     if (!context_ || handle == 0 || handle > geometry_.size()) return;
     const Geometry& g = geometry_[handle - 1];
     if (!g.vao || g.indexCount == 0) return;
+    if (sceneOpen_) sceneDrawn_ = true;
     if (phase_ == BackgroundPhase::Open) {
         if (s.background) {
             phase_ = BackgroundPhase::Holding;
@@ -1532,7 +1673,8 @@ void GlRenderer::DrawOverBackground(uint32_t handle, const DrawState3D& s) {
     // Each extra draw call costs about as much as filling this many pixels.
     constexpr int kPixelsPerDraw = 4096;
     backgroundClipped_ = s.covers != nullptr;
-    if (backgroundClipped_) backgroundRects_ = UncoveredRects(*s.covers, width_, height_, kPixelsPerDraw);
+    if (backgroundClipped_) backgroundRects_ = UncoveredRects(*s.covers, sceneOpen_ ? sceneWidth_ : width_,
+                                                           sceneOpen_ ? sceneHeight_ : height_, kPixelsPerDraw);
     DrawHeld(false);
     backgroundClipped_ = false;
     glDisable(GL_STENCIL_TEST);
@@ -1671,7 +1813,8 @@ bool GlRenderer::DrawQuadParts(const Geometry& g, const DrawState3D& s) {
     };
     // Where on the quad's plane (a, b) window pixel (px, py) lands.
     const auto onPlane = [&](int px, int py, double& a, double& b) {
-        const double nx = double(px) / width_ * 2 - 1, ny = double(py) / height_ * 2 - 1;
+        const double nx = double(px) / (sceneOpen_ ? sceneWidth_ : width_) * 2 - 1,
+                     ny = double(py) / (sceneOpen_ ? sceneHeight_ : height_) * 2 - 1;
         const double m00 = c1[0] - nx * c1[3], m01 = c2[0] - nx * c2[3], r0 = nx * cA[3] - cA[0];
         const double m10 = c1[1] - ny * c1[3], m11 = c2[1] - ny * c2[3], r1 = ny * cA[3] - cA[1];
         const double det = m00 * m11 - m01 * m10;
@@ -1746,6 +1889,7 @@ void GlRenderer::Draw2D(const Vertex2D* vertices, int count, uint32_t texture,
     ++drawCalls_;
     if (!context_ || count <= 0 || !vertices) return;
     ReleaseHeld();
+    ResolveScene();
     const GLuint tex = texture ? texture : whiteTexture_;
     if (Minifies(vertices, count, tex)) AddMipmaps(tex);
     if (!batch_.empty() &&

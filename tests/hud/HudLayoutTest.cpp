@@ -316,7 +316,8 @@ TEST_P(HudLayout, DebugLinesIncludeTheEnemyCollision) {
                                   [](const TDebugLine& l) { return l.label == "cpu.kol:"; });
     ASSERT_NE(kol, lines.end());
     EXPECT_EQ(kol->value, "0");
-    EXPECT_FLOAT_EQ(kol->x, static_cast<float>(GetParam().W - 200));
+    // Like every line of the overlay, 200 pixels in from the 2D screen's width.
+    EXPECT_FLOAT_EQ(kol->x, static_cast<float>(run.ScreenWidth - 200));
     EXPECT_FLOAT_EQ(kol->y, 360);
     EXPECT_EQ(kol->colour, tv::Globals::RGBA(1, 0, 0, 1));
 }

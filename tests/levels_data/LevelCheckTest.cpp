@@ -1,5 +1,7 @@
 #include "TestLevel.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -100,8 +102,10 @@ TEST(LevelCheck, SoundDoorsLiftsKeysAndPatrolsPass) {
 class PictureFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "levelcheck_pictures";
-        fs::remove_all(dir_);
+        // A folder of its own: test runs of other checkouts may run beside this one.
+        std::string pattern = (fs::temp_directory_path() / "levelcheck_pictures.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         fs::create_directories(dir_ / "gfx");
         for (const char* file : {"skala1.dds", "krzak1.dds", "drzewo_1.dds", "drzewo_2.dds"})
             std::ofstream(dir_ / "gfx" / file) << "DDS ";

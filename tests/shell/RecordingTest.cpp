@@ -86,7 +86,9 @@ RunEnd RecordLevel0(const std::string& folder, const std::string& file) {
         } else if (pass == 400) {
             EXPECT_EQ(game.Run.GameState, State::Playing) << "resumed by the click";
         }
-        // Frames of 1 to 12 ms, the way a loaded machine gives them.
+        // Frames of uneven length on the wall clock: what is recorded and must
+        // replay alike. Not a wait for any state: every check above follows
+        // from the input alone, and a busier machine only makes frames longer.
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + (pass * 7) % 12));
     }
     EXPECT_TRUE(game.Terminated()) << "the window closed at pass 500";

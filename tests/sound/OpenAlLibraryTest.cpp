@@ -142,8 +142,9 @@ TEST_F(SoundLibraryOnOpenAl, ChannelsAreReclaimedSoALongGameNeverRunsOut) {
             ASSERT_GE(channel, 1);
             handles.insert(channel);
         }
-        ASSERT_EQ(StatusAfterFinish(batch.back()), SQUALL_CHANNEL_STATUS_NONE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Every channel of the batch has ended before the next one asks for
+        // sources, however slowly the mixer ran.
+        for (int channel : batch) ASSERT_EQ(StatusAfterFinish(channel), SQUALL_CHANNEL_STATUS_NONE);
     }
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 200; ++i) {

@@ -180,9 +180,7 @@ bool WriteSetting(const std::string& fromPath, const std::string& configPath, co
 // "auto" (0), or a scale from 0.5 to 1; anything else is reported and
 // taken as "auto".
 float ReadRenderScale(const std::string& text, std::vector<std::string>& problems) {
-    std::string t;
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string t = Lower(Trimmed(text));
     if (t.empty() || t == "auto") return 0;
     const auto v = ParseDecimal(t);
     if (v && *v >= 0.5 && *v <= 1.0) return static_cast<float>(*v);

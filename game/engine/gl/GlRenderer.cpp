@@ -418,6 +418,10 @@ public:
 private:
     bool InitVideo();
     bool CreateGlObjects();
+    // An off-screen colour texture with a depth-stencil buffer as one
+    // framebuffer (left bound); false when the driver cannot complete it.
+    bool MakeTarget(int width, int height, GLuint& buffer, GLuint& colour, GLuint& depth);
+    void DestroyTarget(GLuint& buffer, GLuint& colour, GLuint& depth);
     bool MakeFrameTarget();
     void DestroyFrameTarget();
     bool MakeSceneTarget(int width, int height);
@@ -856,29 +860,44 @@ Program3D* GlRenderer::Variant(int index) {
     return &p;
 }
 
-bool GlRenderer::MakeFrameTarget() {
-    if (frameBuffer_) return true;
-    glGenTextures(1, &frameColour_);
-    glBindTexture(GL_TEXTURE_2D, frameColour_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // Shown scaled into a window of another size: smooth, not blocky. At the
-    // frame's own size every window pixel falls on a texel centre.
+bool GlRenderer::MakeTarget(int width, int height, GLuint& buffer, GLuint& colour, GLuint& depth) {
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Shown scaled to another size: smooth, not blocky. At the target's own
+    // size every pixel falls on a texel centre.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glGenRenderbuffers(1, &frameDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+    boundTexture_[activeUnit_] = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &frameBuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColour_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              frameDepth_);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!complete) {
+    glGenFramebuffers(1, &buffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GlRenderer::DestroyTarget(GLuint& buffer, GLuint& colour, GLuint& depth) {
+    if (buffer) glDeleteFramebuffers(1, &buffer);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (colour) {
+        for (GLuint& b : boundTexture_)
+            if (b == colour) b = 0;
+        glDeleteTextures(1, &colour);
+    }
+    buffer = colour = depth = 0;
+}
+
+bool GlRenderer::MakeFrameTarget() {
+    if (frameBuffer_) return true;
+    if (!MakeTarget(width_, height_, frameBuffer_, frameColour_, frameDepth_)) {
         DestroyFrameTarget();
         return false;
     }
@@ -888,40 +907,12 @@ bool GlRenderer::MakeFrameTarget() {
     return true;
 }
 
-void GlRenderer::DestroyFrameTarget() {
-    if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
-    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
-    if (frameColour_) {
-        for (GLuint& b : boundTexture_)
-            if (b == frameColour_) b = 0;
-        glDeleteTextures(1, &frameColour_);
-    }
-    frameBuffer_ = frameColour_ = frameDepth_ = 0;
-}
+void GlRenderer::DestroyFrameTarget() { DestroyTarget(frameBuffer_, frameColour_, frameDepth_); }
 
 bool GlRenderer::MakeSceneTarget(int width, int height) {
     if (sceneBuffer_ && sceneWidth_ == width && sceneHeight_ == height) return true;
     DestroySceneTarget();
-    glGenTextures(1, &sceneColour_);
-    glBindTexture(GL_TEXTURE_2D, sceneColour_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    boundTexture_[activeUnit_] = 0;
-    glGenRenderbuffers(1, &sceneDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &sceneBuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneBuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              sceneDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!MakeTarget(width, height, sceneBuffer_, sceneColour_, sceneDepth_)) {
         DestroySceneTarget();
         return false;
     }
@@ -931,14 +922,7 @@ bool GlRenderer::MakeSceneTarget(int width, int height) {
 }
 
 void GlRenderer::DestroySceneTarget() {
-    if (sceneBuffer_) glDeleteFramebuffers(1, &sceneBuffer_);
-    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-    if (sceneColour_) {
-        for (GLuint& b : boundTexture_)
-            if (b == sceneColour_) b = 0;
-        glDeleteTextures(1, &sceneColour_);
-    }
-    sceneBuffer_ = sceneColour_ = sceneDepth_ = 0;
+    DestroyTarget(sceneBuffer_, sceneColour_, sceneDepth_);
     sceneWidth_ = sceneHeight_ = 0;
     sceneOpen_ = false;
 }

@@ -506,7 +506,6 @@ private:
 
     // 2D batch.
     GLuint vao2D_ = 0, vbo2D_ = 0;
-    size_t vbo2DCapacity_ = 0;
     std::vector<Vertex2D> batch_;
     GLuint batchTexture_ = 0;
     BlendState batchBlend_;
@@ -789,8 +788,7 @@ bool GlRenderer::CreateGlObjects() {
     glGenBuffers(1, &vbo2D_);
     glBindVertexArray(vao2D_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo2D_);
-    vbo2DCapacity_ = 4096;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo2DCapacity_ * sizeof(Vertex2D)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(4096 * sizeof(Vertex2D)),
                  nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
@@ -1896,17 +1894,13 @@ void GlRenderer::Flush2D() {
         boundVao_ = vao2D_;
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo2D_);
-    const size_t bytes = batch_.size() * sizeof(Vertex2D);
-    if (batch_.size() > vbo2DCapacity_) {
-        vbo2DCapacity_ = std::max(batch_.size(), vbo2DCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo2DCapacity_ * sizeof(Vertex2D)),
-                     nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for the last draw.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo2DCapacity_ * sizeof(Vertex2D)),
-                     nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
+    // New storage of the batch's own size, so the driver need not wait for
+    // the last draw. Storage the size of the largest batch so far (near a
+    // megabyte once a full-screen text has been drawn) was allocated afresh
+    // for every small batch of the HUD: a software driver allocates what it
+    // is asked for, in every play frame.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex2D)),
+                 batch_.data(), GL_STREAM_DRAW);
     BindTexture(0, batchTexture_);
     if (!sampler2DBound_) {
         glBindSampler(0, sampler2D_);

@@ -2,6 +2,7 @@
 // an orderly exit.
 #include "shell/MainForm.h"
 #include "base/Recording.h"
+#include "base/platform/HugePages.h"
 #include "base/platform/ExePath.h"
 #include "base/platform/MessageBox.h"
 #include "base/platform/NamedMutex.h"
@@ -73,6 +74,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    grumlet::UseHugePagesForLoading(argv);
     Arguments args;
     if (!ParseArguments(argc, argv, args)) {
         Usage();

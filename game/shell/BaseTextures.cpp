@@ -1,5 +1,6 @@
 #include "shell/MainForm.h"
 
+#include "base/platform/HugePages.h"
 #include "engine/FilePath.h"
 #include "frontend/Menu.h"
 
@@ -111,6 +112,7 @@ void UseScreenPictures(RunContext& run, MenuScreen screen) {
     const uint32_t bit = 1u << static_cast<int>(screen);
     if ((run.Menu.ScreenPicturesLoaded & bit) != 0 || !run.TextureFactory) return;
     run.Menu.ScreenPicturesLoaded |= bit;
+    const HugePagesWhileLoading loading;
     for (const BaseTexture& t : kCatalogue)
         if ((t.screens & bit) != 0 && run.Globals->GetTex(t.name) == 0)
             LoadCataloguePicture(run, WithLanguage(t.file, run.Settings.Language), t.name, t.key,

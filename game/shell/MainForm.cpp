@@ -8,6 +8,7 @@
 #include "shell/StateHash.h"
 #include "base/IniFile.h"
 #include "base/platform/ExePath.h"
+#include "base/platform/HugePages.h"
 #include "progress/Scoring.h"
 #include "world/WorldSteps.h"
 
@@ -55,6 +56,7 @@ TMainForm::~TMainForm() {
 // ---------------------------------------------------------------------------
 
 bool TMainForm::FormCreate() {
+    const HugePagesWhileLoading loading;
     Run.Randomize();
     if (Run.Options.folders) {
         Run.Folders = *Run.Options.folders;
@@ -535,6 +537,7 @@ void PlaySplash(RunContext& run, Tsplashscreen& splash, const std::string& scrip
 }  // namespace
 
 void TMainForm::EnterLevel(int level, bool loadPictures) {
+    const HugePagesWhileLoading loading;
     // The menus' pictures make room for the level's; they come back with
     // the first menu screen shown after it. The loading screen's stay for
     // the load and go with its first play frame.

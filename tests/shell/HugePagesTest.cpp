@@ -41,6 +41,8 @@ bool HugePagesOff() { return prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1; }
 // The second start gives the player's environment back and leaves play on
 // ordinary pages; loading scopes turn huge pages on and back, nested too.
 TEST(HugePages, SecondStartRestoresTheEnvironmentAndLoadingScopesNest) {
+    const char* before = std::getenv("GLIBC_TUNABLES");
+    const std::optional<std::string> original = before ? std::optional<std::string>(before) : std::nullopt;
     char name[] = "grumlet";
     char* argv[] = {name, nullptr};
     struct Case {
@@ -57,7 +59,6 @@ TEST(HugePages, SecondStartRestoresTheEnvironmentAndLoadingScopesNest) {
         EXPECT_EQ(std::getenv("TAMBLEWICK_SAVED_TUNABLES"), nullptr);
         EXPECT_TRUE(HugePagesOff());
     }
-    ::unsetenv("GLIBC_TUNABLES");
     {
         const HugePagesWhileLoading loading;
         EXPECT_FALSE(HugePagesOff());
@@ -69,6 +70,10 @@ TEST(HugePages, SecondStartRestoresTheEnvironmentAndLoadingScopesNest) {
     }
     EXPECT_TRUE(HugePagesOff());
     prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+    if (original)
+        ::setenv("GLIBC_TUNABLES", original->c_str(), 1);
+    else
+        ::unsetenv("GLIBC_TUNABLES");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 // 1280x1024 each figure is printed with the guard it must keep. With DISPLAY
 // set and no SDL_VIDEODRIVER the frames go to an X window (Xvfb), as a
 // player's do; the first 10 passes of the level (fade-in) are reported apart.
+#include "base/platform/HugePages.h"
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
 
@@ -437,6 +438,8 @@ void PrintFigures(const char* what, const Figures& f, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Memory as the game has it: huge pages while loading (see main.cpp).
+    grumlet::UseHugePagesForLoading(argv);
     Options opt;
     if (!Parse(argc, argv, opt)) {
         std::fprintf(stderr,

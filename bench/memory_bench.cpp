@@ -13,17 +13,22 @@
 //   - the main thread's CPU time (CLOCK_THREAD_CPUTIME_ID) of LoadLevelTex +
 //     LoadLevel, loading frames included: for the first load after the menu
 //     and for repeated loads of the same level (median), which leave out
-//     what only a first load pays.
+//     what only a first load pays (goal for the first load: 80 ms);
+//   - for the first level of the run, start-up to the first menu frame: the
+//     CPU the whole process used from its start (all threads, the dynamic
+//     loader included) and that of the main thread (goal: 0.5 s).
 // Thread CPU time leaves out sleeping and the rasteriser's own threads, so it
 // moves far less with the machine's load than the wall clock.
 //
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_memory
 //       [--data DIR] [--level N]... [--size WxH] [--passes N] [--loads N] [--list]
 #include "frontend/Menu.h"
+#include "base/platform/HugePages.h"
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +36,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +86,22 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// CPU of the whole process since it started, user and system, all threads.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -108,7 +130,7 @@ void ReportTextures(const tv::Engine& engine, bool all) {
                     list[i].name.c_str());
 }
 
-bool Measure(const Options& opt, int level) {
+bool Measure(const Options& opt, int level, bool firstOfRun) {
     // The real clock: loading frames are paced as in the game.
     grumlet::GameOptions options =
         grumlet::ScriptedGameOptions(opt.data, tv::BackendKind::Gl, opt.width, opt.height);
@@ -120,7 +142,12 @@ bool Measure(const Options& opt, int level) {
     }
     bool done = false;
     game.Run.GameState = grumlet::State::MainMenu;
-    for (int i = 0; i < 5; ++i) game.AppIdle(done);
+    game.AppIdle(done);
+    if (firstOfRun)
+        std::printf("start-up to the first menu frame: %.0f ms CPU of the process, %.0f ms of its main "
+                    "thread (goal: at most 500 ms)\n",
+                    ProcessCpuMs(), ThreadCpuMs());
+    for (int i = 1; i < 5; ++i) game.AppIdle(done);
     const double menuMB = benchmem::ResidentMB();
 
     // Enter the level as the menu's level choice does, with the two loading
@@ -130,17 +157,24 @@ bool Measure(const Options& opt, int level) {
     game.Progress.ProfileData.SavedLives = 5;
     // As entering a level does: the menu's pictures go, the loading screen's
     // come for the load (the first play frame lets them go).
+    std::optional<grumlet::HugePagesWhileLoading> loading;
+    loading.emplace();
     grumlet::UseLoadingScreenPictures(game.Run);
     const double start = ThreadCpuMs();
+    const long faultsBefore = MinorFaults();
     game.LoadLevelTex(level);
+    const double texMs = ThreadCpuMs() - start;
+    const long texFaults = MinorFaults() - faultsBefore;
     const bool loaded = game.LoadLevel(level);
     const double firstLoadMs = ThreadCpuMs() - start;
+    const long firstLoadFaults = MinorFaults() - faultsBefore;
     if (!loaded) {
         std::fprintf(stderr, "bench_memory: level %d did not load\n", level);
         game.FormDestroy();
         return false;
     }
     game.Run.ReleaseLoadingMemory();
+    loading.reset();
     game.Run.GameState = grumlet::State::Playing;
     game.Run.Engine->ResetTimeElapsed();
     game.Run.Engine->inputSnapshot().keys[static_cast<size_t>(tv::SdlScancodeFor(tv::Key::Right))] =
@@ -155,8 +189,12 @@ bool Measure(const Options& opt, int level) {
         game.UnLoadLevel();
         game.UnLoadLevelTex(level);
         const double t0 = ThreadCpuMs();
-        game.LoadLevelTex(level);
-        const bool ok = game.LoadLevel(level);
+        bool ok = false;
+        {
+            const grumlet::HugePagesWhileLoading reloading;
+            game.LoadLevelTex(level);
+            ok = game.LoadLevel(level);
+        }
         reloads.push_back(ThreadCpuMs() - t0);
         if (!ok) {
             std::fprintf(stderr, "bench_memory: level %d did not load again\n", level);
@@ -176,8 +214,11 @@ bool Measure(const Options& opt, int level) {
     for (size_t i = 0; i < mappings.size() && i < 6; ++i)
         std::printf("    %6.1f MB  %s\n", mappings[i].second, mappings[i].first.c_str());
     ReportTextures(*game.Run.Engine, opt.list);
-    std::printf("  load cpu  LoadLevelTex + LoadLevel: first %.1f ms, again (median of %zu) %.1f ms\n",
+    std::printf("  load cpu  LoadLevelTex + LoadLevel: first %.1f ms (goal: at most 80 ms), "
+                "again (median of %zu) %.1f ms\n",
                 firstLoadMs, reloads.size(), Median(reloads));
+    std::printf("  first load: pictures %.1f ms (%ld page faults), the rest %.1f ms (%ld page faults)\n",
+                texMs, texFaults, firstLoadMs - texMs, firstLoadFaults - texFaults);
     std::fflush(stdout);
     game.FormDestroy();
     return true;
@@ -186,6 +227,8 @@ bool Measure(const Options& opt, int level) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Memory as the game has it: huge pages while loading (see main.cpp).
+    grumlet::UseHugePagesForLoading(argv);
     Options opt;
     if (!Parse(argc, argv, opt)) {
         std::fprintf(stderr, "usage: bench_memory [--data DIR] [--level N]... [--size WxH] "
@@ -193,6 +236,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     int failed = 0;
-    for (int level : opt.levels) failed += Measure(opt, level) ? 0 : 1;
+    bool first = true;
+    for (int level : opt.levels) {
+        failed += Measure(opt, level, first) ? 0 : 1;
+        first = false;
+    }
     return failed ? 1 : 0;
 }

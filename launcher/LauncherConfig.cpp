@@ -1,5 +1,7 @@
 #include "LauncherConfig.h"
 
+#include "base/platform/SystemLanguage.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -11,20 +13,8 @@
 
 namespace launcher {
 
-std::string LanguageForLocale(const std::string& locale) {
-    return locale.size() >= 2 && locale.compare(0, 2, "pl") == 0 ? "pl" : "en";
-}
-
-std::string SystemMessagesLocale() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return value;
-    }
-    return {};
-}
-
 TLauncherSettings ReadLauncherSettings(const IniText& ini) {
-    return ReadLauncherSettings(ini, SystemMessagesLocale());
+    return ReadLauncherSettings(ini, tamblewick::SystemMessagesLocale());
 }
 
 TLauncherSettings ReadLauncherSettings(const IniText& ini, const std::string& systemLocale) {
@@ -41,7 +31,7 @@ TLauncherSettings ReadLauncherSettings(const IniText& ini, const std::string& sy
     s.VolMusic = ini.ReadFloat(kSetupSection, "vol_music", def.VolMusic);
     s.VolSfx = ini.ReadFloat(kSetupSection, "vol_sfx", def.VolSfx);
     s.Lang = ini.ReadString(kSetupSection, "lang", "");
-    if (s.Lang.empty()) s.Lang = LanguageForLocale(systemLocale);
+    if (s.Lang.empty()) s.Lang = tamblewick::LanguageForLocale(systemLocale);
     return s;
 }
 

@@ -32,12 +32,6 @@ struct TLauncherSettings {
 TLauncherSettings ReadLauncherSettings(const IniText& ini);
 TLauncherSettings ReadLauncherSettings(const IniText& ini, const std::string& systemLocale);
 
-// The language for a system locale such as "pl_PL.UTF-8": "pl" for Polish,
-// "en" for anything else (also none). The game reads config.ini the same way.
-std::string LanguageForLocale(const std::string& locale);
-// LC_ALL, else LC_MESSAGES, else LANG: the first that is set and not empty.
-std::string SystemMessagesLocale();
-
 // The render scales offered, as written to render_scale: the 3D scene drawn
 // at this fraction of the window's size and scaled up (HUD and text stay
 // sharp); "auto" steps down from 1 while the game runs below 30 frames a

@@ -3,6 +3,7 @@
 #include "engine/FilePath.h"
 #include "base/IniFile.h"
 #include "base/platform/RegularFile.h"
+#include "base/platform/SystemLanguage.h"
 #include "engine/KeyNames.h"
 
 #include <fcntl.h>
@@ -41,18 +42,6 @@ void ReadKey(const IniFile& ini, const char* name, int& key, std::vector<std::st
 }
 
 }  // namespace
-
-std::string LanguageForLocale(const std::string& locale) {
-    return locale.size() >= 2 && locale.compare(0, 2, "pl") == 0 ? "pl" : "en";
-}
-
-std::string SystemMessagesLocale() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return value;
-    }
-    return {};
-}
 
 namespace {
 
@@ -190,7 +179,7 @@ float ReadRenderScale(const std::string& text, std::vector<std::string>& problem
 }
 
 TSettings ReadSettings(const std::string& configPath) {
-    return ReadSettings(configPath, SystemMessagesLocale());
+    return ReadSettings(configPath, tamblewick::SystemMessagesLocale());
 }
 
 TSettings ReadSettings(const std::string& configPath, const std::string& systemLocale) {
@@ -212,7 +201,7 @@ TSettings ReadSettings(const std::string& configPath, const std::string& systemL
     s.SfxVolume = ini.ReadFloat(sec, "vol_sfx", s.SfxVolume);
     s.MusicVolume = ini.ReadFloat(sec, "vol_music", s.MusicVolume);
     s.Language = ini.ReadString(sec, "lang", "");
-    if (s.Language.empty()) s.Language = LanguageForLocale(systemLocale);
+    if (s.Language.empty()) s.Language = tamblewick::LanguageForLocale(systemLocale);
     s.Log = static_cast<uint8_t>(ini.ReadInteger(sec, "log", s.Log));
     TKeyBindings& k = s.Keys;
     ReadKey(ini, "left", k.Left, s.Problems);

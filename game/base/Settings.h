@@ -42,13 +42,6 @@ struct TSettings {
     std::vector<std::string> Problems;
 };
 
-// The game's language for a system locale such as "pl_PL.UTF-8": "pl" for
-// Polish, "en" for anything else (also none).
-std::string LanguageForLocale(const std::string& locale);
-// The locale the player's messages follow: LC_ALL, else LC_MESSAGES, else
-// LANG, the first that is set and not empty.
-std::string SystemMessagesLocale();
-
 struct TLevelInfoEntry {
     float X = 0;
     float Y = 0;

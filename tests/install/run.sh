@@ -76,19 +76,7 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
-wait_for() {
-    local limit desc deadline
-    limit=$(awk -v s="$1" -v k="$SCALE" 'BEGIN { printf "%d", s * k }')
-    desc="$2"
-    shift 2
-    deadline=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$desc (waited ${limit}s)"
-        sleep 0.25
-    done
-}
-pause_for() { sleep "$(awk -v s="$1" -v k="$SCALE" 'BEGIN { print s * k }')"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 # --- Install, then make the prefix read-only ----------------------------------
 say "installing into $PREFIX"
@@ -148,11 +136,7 @@ as_player() { "${AS_PLAYER[@]}" "$@"; }
 exec </dev/null
 # The folder of X's sockets, as root would make it for any X server.
 [ "$(id -u)" -eq 0 ] && { mkdir -p /tmp/.X11-unix; chmod 1777 /tmp/.X11-unix; }
-"${AS_PLAYER[@]}" Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$WORK/display" \
-    >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-wait_for 30 "Xvfb did not start" test -s "$WORK/display"
-DISPLAY=":$(head -n1 "$WORK/display")"
+start_x_server 800x600x24 "${AS_PLAYER[@]}"
 player_env
 say "X server $DISPLAY"
 

@@ -69,20 +69,8 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
-wait_for() {
-    local limit desc deadline
-    limit=$(awk -v s="$1" -v k="$SCALE" 'BEGIN { printf "%d", s * k }')
-    desc="$2"
-    shift 2
-    deadline=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$desc (waited ${limit}s)"
-        sleep 0.25
-    done
-}
 
-pause_for() { sleep "$(awk -v s="$1" -v k="$SCALE" 'BEGIN { print s * k }')"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 shot() { import -window root "$OUT/$1.png"; }
 
@@ -111,7 +99,6 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 
 # Mean brightness 0..1 of a region (WxH+X+Y) of a screenshot.
 brightness() { convert "$OUT/$1.png" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:; }
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
 # --- A private game folder and X server --------------------------------------
 cp -r "$DIST" "$GAME"
@@ -130,14 +117,9 @@ export ALSOFT_DRIVERS=null
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY SDL_AUDIODRIVER XAUTHORITY
 exec </dev/null
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$WORK/display" \
-    >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-wait_for 30 "Xvfb did not start" test -s "$WORK/display"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-openbox >"$OUT/openbox.log" 2>&1 &
-WM_PID=$!
-wait_for 30 "the window manager did not start" wmctrl -m
+start_x_server 1280x1024x24
+export DISPLAY
+start_window_manager
 
 # --- The game in a window, playing --------------------------------------------
 ( cd "$WORK" && exec "$GAME/grumlet" ) >"$OUT/game.log" 2>&1 &

@@ -76,20 +76,8 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
-wait_for() {
-    local limit desc deadline
-    limit=$(awk -v s="$1" -v k="$SCALE" 'BEGIN { printf "%d", s * k }')
-    desc="$2"
-    shift 2
-    deadline=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$desc (waited ${limit}s)"
-        sleep 0.25
-    done
-}
 
-pause_for() { sleep "$(awk -v s="$1" -v k="$SCALE" 'BEGIN { print s * k }')"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 shot() { import -window root "$OUT/$1.png"; }
 
@@ -108,7 +96,6 @@ changed() {
     awk -v n="$n" -v t="$total" 'BEGIN { printf "%.4f", n / t }'
 }
 
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
 # A click held long enough for a slow frame to see it.
 click_at() {
@@ -164,15 +151,10 @@ export ALSOFT_DRIVERS=null               # real sound code, no sound card needed
 unset SDL_VIDEODRIVER QT_QPA_PLATFORM WAYLAND_DISPLAY SDL_AUDIODRIVER XAUTHORITY
 exec </dev/null
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$WORK/display" \
-    >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-wait_for 30 "Xvfb did not start" test -s "$WORK/display"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_x_server 1280x1024x24
+export DISPLAY
 say "X server $DISPLAY"
-openbox >"$OUT/openbox.log" 2>&1 &
-WM_PID=$!
-wait_for 30 "the window manager did not start" wmctrl -m
+start_window_manager
 
 # --- The launcher --------------------------------------------------------------
 ( cd "$WORK" && exec "$GAME/launcher" ) >"$OUT/launcher.log" 2>&1 &

@@ -49,17 +49,8 @@ trap 'exit 130' INT TERM
 
 fail() { echo "replay: FAIL: $*" >&2; exit 1; }
 
-wait_for() {
-    local limit desc deadline
-    limit=$(awk -v s="$1" -v k="$SCALE" 'BEGIN { printf "%d", s * k }')
-    desc="$2"
-    shift 2
-    deadline=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$desc (waited ${limit}s)"
-        sleep 0.25
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 log_has() { grep -aqF -- "$1" "$GAME/debug.log"; }
 
@@ -83,13 +74,9 @@ export ALSOFT_DRIVERS=null
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY SDL_AUDIODRIVER XAUTHORITY
 exec </dev/null
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$WORK/display" >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-wait_for 30 "Xvfb did not start" test -s "$WORK/display"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-openbox >"$OUT/openbox.log" 2>&1 &
-WM_PID=$!
-wait_for 30 "the window manager did not start" wmctrl -m
+start_x_server 1280x1024x24
+export DISPLAY
+start_window_manager
 
 ( cd "$WORK" && exec "$GAME/grumlet" ) >"$OUT/game.log" 2>&1 &
 GAME_PID=$!

@@ -97,13 +97,15 @@ const TLauncherTexts& LauncherTexts(const std::string& lang) {
         "Średnie", "Niskie", "Jasność ekranu", "Gł.efektów (%)", "Gł. muzyki (%)",
         "Czułość myszki", "Okno i język", "Pełny ekran",
         "Wielkość obrazu 3D względem okna; mniejsza jest szybsza bez karty graficznej. "
-        "Auto zmniejsza ją, gdy gra ma mniej niż 30 klatek na sekundę."};
+        "Auto zmniejsza ją, gdy gra ma mniej niż 30 klatek na sekundę.",
+        "Nie można zapisać ustawień (", "). Gra nie została uruchomiona.", "Błąd"};
     static const TLauncherTexts english{
         "Start the game", "Exit", "Screen resolution", "Graphics detail", "High", "Medium",
         "Low", "Brightness", "Effects vol. (%)", "Music vol. (%)", "Mouse sensitivity",
         "Window, language", "Full screen",
         "Size of the 3D picture against the window; smaller is faster without a graphics card. "
-        "Auto lowers it while the game runs below 30 frames a second."};
+        "Auto lowers it while the game runs below 30 frames a second.",
+        "The settings could not be saved (", "). The game was not started.", "Error"};
     return lang == "pl" ? polish : english;
 }
 
@@ -372,12 +374,13 @@ void TForm1::StartClick() {
         SaveSetup(ConfigToRead().toStdString(), ConfigToWrite().toStdString(), v, problem);
     }
     if (!problem.empty()) {
-        const std::string text = "The settings could not be saved (" + problem +
-                                  "). The game was not started.";
+        // In the language chosen in the box; the reason itself is the system's.
+        const TLauncherTexts& t = LauncherTexts(v.Lang);
+        const std::string text = t.NotSavedBefore + problem + t.NotSavedAfter;
         if (env_.ShowProblem)
             env_.ShowProblem(text);
         else
-            ShowErrorBox(text, "Error");
+            ShowErrorBox(text, t.ErrorCaption);
         return;
     }
 

@@ -115,6 +115,10 @@ struct TLauncherTexts {
     const char* Window;
     const char* FullScreen;
     const char* RenderScaleTip;
+    // Said round the reason when the settings cannot be saved.
+    const char* NotSavedBefore;
+    const char* NotSavedAfter;
+    const char* ErrorCaption;
 };
 const TLauncherTexts& LauncherTexts(const std::string& lang);
 

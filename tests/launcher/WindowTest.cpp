@@ -269,6 +269,12 @@ TEST_F(LauncherWindow, SettingsThatCannotBeSavedAreToldAndTheGameIsNotStarted) {
         EXPECT_NE(problems_[0].find("not started"), std::string::npos) << problems_[0];
         EXPECT_TRUE(started_.empty()) << "no game starts as if the settings were saved";
         EXPECT_FALSE(form->isMinimized()) << "the launcher stays for another try";
+        // Told in the language chosen in the box.
+        auto* language = Child<QComboBox>(*form, "ComboLanguage");
+        language->setCurrentIndex(language->findData(QStringLiteral("pl")));
+        QTest::mouseClick(Child<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
+        ASSERT_EQ(problems_.size(), 2u);
+        EXPECT_NE(problems_[1].find("nie została uruchomiona"), std::string::npos) << problems_[1];
     }
 }
 

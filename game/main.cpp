@@ -6,6 +6,7 @@
 #include "base/platform/ExePath.h"
 #include "base/platform/MessageBox.h"
 #include "base/platform/NamedMutex.h"
+#include "progress/Profiles.h"
 
 #include <SDL.h>
 
@@ -17,8 +18,8 @@
 namespace {
 
 // The window could not be opened: say why, in a box where there is a display
-// to show one on.
-void ReportDisplayFailure(const std::string& reason) {
+// to show one on, in the language of the player's settings.
+void ReportDisplayFailure(const grumlet::RunContext& run, const std::string& reason) {
     const bool haveDisplay = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!haveDisplay) {
         std::fprintf(stderr,
@@ -28,11 +29,16 @@ void ReportDisplayFailure(const std::string& reason) {
                      reason.c_str());
         return;
     }
-    grumlet::ShowErrorBox("The game window could not be opened: " + reason +
-                              "\nThe game needs OpenGL 3.3 and a screen size the display can "
-                              "show: choose another resolution in the launcher, or change res_x "
-                              "and res_y in config.ini.",
-                          "Error", true);
+    grumlet::ShowErrorBox(
+        grumlet::InGameLanguage(
+            run,
+            "Nie można otworzyć okna gry: " + reason +
+                "\nGra potrzebuje OpenGL 3.3 i rozdzielczości, którą ekran może pokazać: wybierz "
+                "inną rozdzielczość w programie startowym albo zmień res_x i res_y w config.ini.",
+            "The game window could not be opened: " + reason +
+                "\nThe game needs OpenGL 3.3 and a screen size the display can show: choose "
+                "another resolution in the launcher, or change res_x and res_y in config.ini."),
+        grumlet::InGameLanguage(run, "Błąd", "Error"), true);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -126,7 +132,7 @@ int main(int argc, char** argv) {
         std::string reason = SDL_GetError();
         if (reason.empty()) reason = "no reason given";
         game.FormDestroy();
-        ReportDisplayFailure(reason);
+        ReportDisplayFailure(game.Run, reason);
         return 2;
     }
     if (!lockProblem.empty()) game.Log(lockProblem);

@@ -36,26 +36,31 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 TEST(Messages, WindowThatCannotBeMadeIsReportedWithItsReason) {
     const char* dist = std::getenv("GRUMLET_DIST");
     if (!dist) GTEST_SKIP() << "GRUMLET_DIST not set";
-    // A game folder of its own: the game reads config.ini beside itself.
-    test::TempDir folder;
-    fs::copy_file(fs::path(dist) / "grumlet", fs::path(folder.str()) / "grumlet");
-    folder.Write("config.ini", "[setup]\nres_x=800\nres_y=600\nfull_screen=0\n");
-    // An unusable size from the settings falls back to 800 x 600, so the
-    // window is made to fail by a GL library that cannot be loaded.
-    std::string output;
-    const int code =
-        RunCommand("XDG_RUNTIME_DIR=" + Quoted(folder.str()) +
-                       " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so"
-                       " ALSOFT_DRIVERS=null " +
-                       Quoted(folder.str() + "grumlet"),
-                   output);
-    EXPECT_EQ(code, 2) << output;
-    EXPECT_NE(output.find("The game window could not be opened: Could not load EGL library"),
-              std::string::npos)
-        << output;
-    EXPECT_EQ(output.find("graphical session"), std::string::npos)
-        << "a display is there; only the window failed\n"
-        << output;
+    // In the language of the player's settings.
+    const std::pair<const char*, const char*> languages[] = {
+        {"en", "The game window could not be opened: Could not load EGL library"},
+        {"pl", "Nie można otworzyć okna gry: Could not load EGL library"}};
+    for (const auto& [lang, expected] : languages) {
+        // A game folder of its own: the game reads config.ini beside itself.
+        test::TempDir folder;
+        fs::copy_file(fs::path(dist) / "grumlet", fs::path(folder.str()) / "grumlet");
+        folder.Write("config.ini", std::string("[setup]\nres_x=800\nres_y=600\nfull_screen=0\nlang=") +
+                                       lang + "\n");
+        // An unusable size from the settings falls back to 800 x 600, so the
+        // window is made to fail by a GL library that cannot be loaded.
+        std::string output;
+        const int code =
+            RunCommand("XDG_RUNTIME_DIR=" + Quoted(folder.str()) +
+                           " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so"
+                           " ALSOFT_DRIVERS=null " +
+                           Quoted(folder.str() + "grumlet"),
+                       output);
+        EXPECT_EQ(code, 2) << output;
+        EXPECT_NE(output.find(expected), std::string::npos) << output;
+        EXPECT_EQ(output.find("graphical session"), std::string::npos)
+            << "a display is there; only the window failed\n"
+            << output;
+    }
 }
 
 TEST(Messages, RunningAlreadyBoxAppearsOnAnX11Display) {

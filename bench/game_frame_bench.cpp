@@ -40,6 +40,7 @@
 // player's do; the first 10 passes of the level (fade-in) are reported apart.
 #include "base/platform/HugePages.h"
 #include "shell/MainForm.h"
+#include "FrameTimes.h"
 #include "ProcessMemory.h"
 
 #include <SDL.h>
@@ -50,7 +51,6 @@
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -136,38 +136,11 @@ bool Parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-double Ms(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
-
-// CPU time of the calling thread: the game's own work and the GL driver's
-// preparation of the frame, without the rasteriser's threads.
-double ThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-// CPU time of the whole process, every thread (the rasteriser's included):
-// what a frame costs the machine, much less moved by other programs than
-// the wall clock.
-double ProcessCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Mean(const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0 : sum / static_cast<double>(v.size());
-}
+using benchtime::Mean;
+using benchtime::Median;
+using benchtime::Ms;
+using benchtime::ProcessCpuMs;
+using benchtime::ThreadCpuMs;
 
 // The two GL queries that count what the rasteriser did, around one pass.
 class PixelQueries {

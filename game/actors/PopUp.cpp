@@ -25,7 +25,11 @@ void LoadBanner(TPopUpUnit& unit, RunContext& run, int n) {
     if (!p.Tex.empty() && path.empty())
         run.Log("texture outside the game folder, not loaded: " + relative);
     else if (!path.empty())
-        run.TextureFactory->LoadScreenTexture(path, p.Tex, tv::kColourKeyOwnAlpha);
+        // With its smaller levels: a banner opens from nothing and is drawn
+        // shrunk first, which would have them made in the frame it opens.
+        // They are what the renderer would make then, so the picture is the
+        // same.
+        run.TextureFactory->LoadTexture(path, p.Tex, -1, -1, tv::kColourKeyOwnAlpha, -1, -1);
     p.PictureLoaded = !p.Tex.empty() && run.Globals->GetTex(p.Tex) != 0;
     if (!p.PictureLoaded)
         run.Log("tutorial banner " + std::to_string(n) + " has no picture (" + relative +

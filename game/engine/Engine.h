@@ -271,6 +271,9 @@ public:
     // Changes whenever a texture is registered or deleted: a look-up kept
     // from before is then stale.
     uint64_t TexturesChanged() const { return texturesChanged; }
+    // Picture files decoded into textures since the engine started (the
+    // hitch benchmark looks for them inside play frames).
+    uint64_t PicturesDecoded() const { return picturesDecoded; }
     // The renderer's handle of a texture id, 0 when there is none (tests match
     // recorded draws to pictures).
     uint32_t RendererTexture(int id) const { return TextureHandle(id); }
@@ -319,6 +322,7 @@ private:
 
     std::map<int, TextureEntry> textures;          // id -> texture
     uint64_t texturesChanged = 0;   // counts every change to textures (meshes keep a look-up)
+    uint64_t picturesDecoded = 0;
     std::unordered_map<std::string, int> textureIdsByName;   // lower-cased name -> id
     int nextTextureId = 1;
     std::map<int, MaterialEntry> materials;

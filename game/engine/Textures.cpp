@@ -30,6 +30,7 @@ int TextureFactory::Load(const std::string& path, const std::string& name, int32
         engine_.AddToLog("texture not loaded: " + error);
         return 0;
     }
+    ++engine_.picturesDecoded;
     ApplyColourKey(image, colourKey);
 
     const std::string key = NameKey(name);

@@ -52,7 +52,9 @@ constexpr BaseTexture kCatalogue[] = {
     {"gfx/menu/btn_ok1.dds", "BtnOK1", kAlpha, false, kMainMenu | kWorldMap},
     {"gfx/menu/btn_del0.dds", "BtnDel0", kAlpha, false, kMainMenu | kWorldMap},
     {"gfx/menu/btn_del1.dds", "BtnDel1", kAlpha, false, kMainMenu | kWorldMap},
-    {"gfx/menu/end_mission.dds", "End_Mission", kAlpha, false, kMissionEnd},
+    // Grows from half the screen, so it is drawn shrunk in small windows:
+    // made with its smaller levels at the load, not in its first frame.
+    {"gfx/menu/end_mission.dds", "End_Mission", kAlpha, true, kMissionEnd},
     {"gfx/menu/game_over_{L}.dds", "Game_Over", kAlpha, false, kGameOver},
     {"gfx/menu/world.dds", "World", kOpaque, false, kWorldMap},
     {"gfx/menu/author_{L}.dds", "Author", kAlpha, false, kCredits},

@@ -561,6 +561,10 @@ void TMainForm::EnterLevel(int level, bool loadPictures) {
         return;
     }
     LoadingScreenFrame(Run);
+    // The mission-end picture shows in a play frame: decoded with the level
+    // (after its last loading frame, which keeps the loading picture only),
+    // not in the frame the last gift is taken.
+    UseScreenPictures(Run, MenuScreen::MissionEnd);
     Run.ReleaseLoadingMemory();
     Run.GameState = State::Playing;
 }

@@ -1,19 +1,23 @@
 // The sound library on OpenAL Soft. A sample is one decoded OpenAL buffer
 // or, when not held in memory (music, ambience), a checked file that each
 // play streams: a few short buffers queued on the source, refilled from the
-// file by a feeder thread as they finish. Every play is a new OpenAL source,
-// the "channel". Finished and stopped channels give their source back, so a
-// long game never runs out of them.
+// file by a feeder thread as they finish. The feeder decodes without holding
+// the library's lock, so a frame's calls never wait for a decode, and the
+// calls themselves never decode past a play's first buffer. Every play is a
+// new OpenAL source, the "channel". Finished and stopped channels give their
+// source back, so a long game never runs out of them.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -38,7 +42,6 @@ constexpr int kQueued = 6;
 // A play starts with one buffer (about 0.19 s) and the feeder thread decodes
 // the rest: a level starts its music and ambience while it loads, and
 // decoding a full queue there held up the load.
-constexpr int kQueuedAtStart = 1;
 constexpr size_t kFramesPerBuffer = 8192;
 constexpr auto kFeedInterval = std::chrono::milliseconds(40);
 
@@ -176,8 +179,15 @@ public:
         for (auto& [id, channel] : channels_) {
             if (channel.sample != sample) continue;
             const ALint state = StateOf(channel);
-            if (resume == 0 && state == AL_PLAYING) alSourcePause(channel.source);
-            if (resume != 0 && state == AL_PAUSED) alSourcePlay(channel.source);
+            if (resume == 0 && state == AL_PLAYING) {
+                alSourcePause(channel.source);   // nothing for a play that ran dry
+                if (channel.stream) channel.stream->paused = true;
+            }
+            if (resume != 0 && state == AL_PAUSED) {
+                // A play that ran dry gets going again once the feeder refills it.
+                if (channel.stream) channel.stream->paused = false;
+                if (RawState(channel.source) == AL_PAUSED) alSourcePlay(channel.source);
+            }
         }
         return 0;
     }
@@ -220,6 +230,10 @@ public:
         return SQUALL_CHANNEL_STATUS_NONE;
     }
 
+    SquallStats Stats() const override {
+        return {streamsOpened_.load(), buffersFedInCalls_.load(), buffersFedByFeeder_.load()};
+    }
+
 private:
     struct Sample {
         std::string path;
@@ -227,17 +241,34 @@ private:
         int channels = 0;
         int rate = 0;
     };
-    // The file a streamed play reads and the buffers it keeps queued.
+    // One buffer's worth of a stream, decoded.
+    struct Piece {
+        std::vector<int16_t> pcm;
+        size_t frames = 0;
+    };
+    // The file a streamed play reads and the buffers it keeps queued. The
+    // file and the decoded pieces belong to whoever decodes: the caller that
+    // starts the play until the channel is registered, the feeder thread
+    // after that, which decodes without holding mutex_. The rest is read and
+    // written under mutex_.
     struct Stream {
         OggStream file;
-        std::array<ALuint, kQueued> buffers{};
         bool loop = false;
-        bool ended = false;   // nothing more to queue
+        std::deque<Piece> ready;     // decoded, waiting for a free buffer
+        std::vector<Piece> spare;    // pieces to decode into again
+        bool fileDone = false;       // the file has nothing more
+        // Under mutex_.
+        ALuint source = 0;
+        std::array<ALuint, kQueued> buffers{};
+        std::vector<ALuint> free;    // buffers not queued on the source
+        bool ended = false;          // everything the file had is queued
+        bool paused = false;         // paused by the game (a play that ran dry stays so)
     };
     struct Channel {
         int sample = 0;
         ALuint source = 0;
-        std::unique_ptr<Stream> stream;   // streamed plays only
+        // Streamed plays only; the feeder holds it too while it decodes.
+        std::shared_ptr<Stream> stream;
     };
     using Lock = std::lock_guard<std::recursive_mutex>;
     using ChannelMap = std::map<int, Channel>;
@@ -302,69 +333,70 @@ private:
         return buffer;
     }
 
-    // Decodes the next piece of the stream into buffer and queues it; false
-    // (and the stream ended) once the file has nothing more.
-    bool QueueNext(ALuint source, Stream& stream) {
-        if (stream.ended) return false;
-        pcm_.resize(kFramesPerBuffer * static_cast<size_t>(stream.file.channels()));
-        const size_t frames = stream.file.Read(pcm_.data(), kFramesPerBuffer, stream.loop);
-        if (frames < kFramesPerBuffer) stream.ended = true;
-        if (frames == 0) return false;
-        ALuint buffer = 0;
-        // A buffer the source has finished with, else one not queued yet.
-        ALint processed = 0;
-        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-        if (processed > 0) {
-            alSourceUnqueueBuffers(source, 1, &buffer);
-        } else {
-            ALint queued = 0;
-            alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-            if (queued >= kQueued) return false;
-            buffer = stream.buffers[static_cast<size_t>(queued)];
+    // Decodes the next piece of the stream's file (without the lock: the
+    // stream's decoder only).
+    static void Decode(Stream& stream) {
+        if (stream.fileDone) return;
+        Piece piece;
+        if (!stream.spare.empty()) {
+            piece = std::move(stream.spare.back());
+            stream.spare.pop_back();
         }
-        alBufferData(buffer, Format(stream.file.channels()), pcm_.data(),
-                     static_cast<ALsizei>(frames * static_cast<size_t>(stream.file.channels()) *
-                                          sizeof(int16_t)),
-                     stream.file.rate());
-        alSourceQueueBuffers(source, 1, &buffer);
-        return true;
+        piece.pcm.resize(kFramesPerBuffer * static_cast<size_t>(stream.file.channels()));
+        piece.frames = stream.file.Read(piece.pcm.data(), kFramesPerBuffer, stream.loop);
+        if (piece.frames < kFramesPerBuffer) stream.fileDone = true;
+        if (piece.frames > 0)
+            stream.ready.push_back(std::move(piece));
+        else
+            stream.spare.push_back(std::move(piece));
     }
 
-    // Refills what a streamed play has finished playing; a play that ran dry
-    // before the file's end (the feeder came late) goes on. The feeder thread
-    // also fills a queue that started short (topUp).
-    void Feed(Channel& channel, bool topUp) {
-        Stream& stream = *channel.stream;
+    // Gives the buffers the source has played back to the stream and queues
+    // the decoded pieces into free ones; a play that ran dry before its end
+    // goes on (unless the game paused it). Under mutex_, by the stream's
+    // decoder.
+    void QueueReady(Stream& stream) {
         ALint processed = 0;
-        alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
+        alGetSourcei(stream.source, AL_BUFFERS_PROCESSED, &processed);
+        if (processed > 0) {
+            std::array<ALuint, kQueued> played{};
+            const ALsizei n = std::min<ALsizei>(processed, kQueued);
+            alSourceUnqueueBuffers(stream.source, n, played.data());
+            stream.free.insert(stream.free.end(), played.begin(), played.begin() + n);
+        }
         bool queuedAny = false;
-        for (; processed > 0; --processed) {
-            if (!QueueNext(channel.source, stream)) {
-                // Nothing to put in: let the finished buffers go.
-                ALint left = 0;
-                alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &left);
-                for (ALuint dropped = 0; left > 0; --left)
-                    alSourceUnqueueBuffers(channel.source, 1, &dropped);
-                break;
-            }
+        while (!stream.ready.empty() && !stream.free.empty()) {
+            Piece& piece = stream.ready.front();
+            const ALuint buffer = stream.free.back();
+            stream.free.pop_back();
+            const int channels = stream.file.channels();
+            alBufferData(buffer, Format(channels), piece.pcm.data(),
+                         static_cast<ALsizei>(piece.frames * static_cast<size_t>(channels) *
+                                              sizeof(int16_t)),
+                         stream.file.rate());
+            alSourceQueueBuffers(stream.source, 1, &buffer);
+            ++(std::this_thread::get_id() == feeder_.get_id() ? buffersFedByFeeder_ : buffersFedInCalls_);
+            stream.spare.push_back(std::move(piece));
+            stream.ready.pop_front();
             queuedAny = true;
         }
-        // A play started with a short queue gets the rest of its buffers.
-        ALint queued = 0;
-        if (topUp) alGetSourcei(channel.source, AL_BUFFERS_QUEUED, &queued);
-        for (; topUp && queued < kQueued && !stream.ended; ++queued)
-            if (QueueNext(channel.source, stream)) queuedAny = true;
-        ALint state = 0;
-        alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
-        if (queuedAny && state == AL_STOPPED) alSourcePlay(channel.source);
+        if (stream.fileDone && stream.ready.empty()) stream.ended = true;
+        if (queuedAny && !stream.paused && RawState(stream.source) == AL_STOPPED)
+            alSourcePlay(stream.source);
     }
 
-    // The source's state, a streamed one fed first (so a play that only ran
-    // dry is not taken for finished).
-    ALint StateOf(Channel& channel) {
-        if (channel.stream) Feed(channel, false);
+    static ALint RawState(ALuint source) {
         ALint state = 0;
-        alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state;
+    }
+
+    // The channel's state as the game sees it: a streamed play that ran dry
+    // before its end (the feeder came late) is still playing, or paused.
+    static ALint StateOf(const Channel& channel) {
+        const ALint state = RawState(channel.source);
+        if (state == AL_STOPPED && channel.stream && !channel.stream->ended)
+            return channel.stream->paused ? AL_PAUSED : AL_PLAYING;
         return state;
     }
 
@@ -395,25 +427,52 @@ private:
             const Lock lock(mutex_);
             if (setThreadContext) setThreadContext(context_);
         }
+        // The streams of this round with the pieces each has room for.
+        std::vector<std::pair<std::shared_ptr<Stream>, size_t>> work;
         for (;;) {
             {
                 std::unique_lock<std::mutex> wait(feederMutex_);
                 if (feederWake_.wait_for(wait, kFeedInterval, [this] { return stopFeeder_; }))
                     break;
             }
-            const Lock lock(mutex_);
-            if (!context_) continue;
-            if (!setThreadContext) MakeCurrent();
-            for (auto& [id, channel] : channels_)
-                if (channel.stream) Feed(channel, true);
+            {
+                const Lock lock(mutex_);
+                if (!context_) continue;
+                if (!setThreadContext) MakeCurrent();
+                for (auto& [id, channel] : channels_) {
+                    Stream* stream = channel.stream.get();
+                    if (!stream || stream->ended) continue;
+                    ALint processed = 0;
+                    alGetSourcei(stream->source, AL_BUFFERS_PROCESSED, &processed);
+                    const size_t room = stream->free.size() + static_cast<size_t>(std::max(processed, 0));
+                    work.emplace_back(channel.stream,
+                                      room > stream->ready.size() ? room - stream->ready.size() : 0);
+                }
+            }
+            // The slow part, while the game's calls go on.
+            for (auto& [stream, pieces] : work)
+                for (size_t i = 0; i < pieces; ++i) Decode(*stream);
+            {
+                const Lock lock(mutex_);
+                if (context_) {
+                    if (!setThreadContext) MakeCurrent();
+                    // A play released meanwhile is held by this round alone.
+                    for (auto& [stream, pieces] : work)
+                        if (stream.use_count() > 1) QueueReady(*stream);
+                }
+            }
+            work.clear();
         }
         if (setThreadContext) setThreadContext(nullptr);
     }
 
-    // Opens the file of a streamed sample for one play and queues its start.
+    // Opens the file of a streamed sample for one play and queues its start:
+    // one buffer, the feeder thread decodes the rest.
     int StartStream(const Sample& sample, bool loop, Channel& channel) {
-        auto stream = std::make_unique<Stream>();
+        auto stream = std::make_shared<Stream>();
         stream->loop = loop;
+        stream->source = channel.source;
+        ++streamsOpened_;
         int result = stream->file.Open(sample.path);
         if (result != 0) return result;
         if (stream->file.channels() != sample.channels || stream->file.rate() != sample.rate)
@@ -421,10 +480,12 @@ private:
         alGetError();
         alGenBuffers(kQueued, stream->buffers.data());
         if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_MEMORY;
+        stream->free.assign(stream->buffers.rbegin(), stream->buffers.rend());
         channel.stream = std::move(stream);
-        int queued = 0;
-        while (queued < kQueuedAtStart && QueueNext(channel.source, *channel.stream)) ++queued;
-        if (queued == 0) return SQUALL_ERROR_BAD_FILE;   // no sound in it
+        Stream& started = *channel.stream;
+        Decode(started);
+        if (started.ready.empty()) return SQUALL_ERROR_BAD_FILE;   // no sound in it
+        QueueReady(started);
         if (alGetError() != AL_NO_ERROR) return SQUALL_ERROR_MEMORY;
         return 0;
     }
@@ -524,9 +585,9 @@ private:
     std::chrono::steady_clock::time_point nextFullReclaim_{};   // with no source left
     int nextSample_ = 1;
     int nextChannel_ = 1;
-    std::vector<int16_t> pcm_;   // one buffer's worth, decoded
-    // Every call and the feeder thread take mutex_; the feeder sleeps on
-    // feederWake_ between rounds.
+    std::atomic<uint64_t> streamsOpened_{0}, buffersFedInCalls_{0}, buffersFedByFeeder_{0};
+    // Every call and the feeder thread take mutex_ (the feeder not while it
+    // decodes); the feeder sleeps on feederWake_ between rounds.
     std::recursive_mutex mutex_;
     std::thread feeder_;
     std::mutex feederMutex_;

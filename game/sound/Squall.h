@@ -9,6 +9,7 @@
 // z away from the listener.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace grumlet {
@@ -31,6 +32,14 @@ enum SquallStatus : int {
     SQUALL_CHANNEL_STATUS_NONE = 0,  // stopped, finished or not started
     SQUALL_CHANNEL_STATUS_PLAY = 1,
     SQUALL_CHANNEL_STATUS_PAUSE = 2,
+};
+
+// What the library did that can cost the calling frame time, counted since
+// it was made (the hitch benchmark reads them around each frame).
+struct SquallStats {
+    uint64_t streamsOpened = 0;       // files opened to stream a play
+    uint64_t buffersFedInCalls = 0;   // stream buffers decoded inside a call
+    uint64_t buffersFedByFeeder = 0;  // stream buffers decoded by the feeder thread
 };
 
 class SquallApi {
@@ -77,6 +86,8 @@ public:
     // SquallStatus of the channel; a channel that finished or was stopped
     // reports SQUALL_CHANNEL_STATUS_NONE.
     virtual int SQUALL_Channel_Status(int channel) = 0;
+
+    virtual SquallStats Stats() const { return {}; }
 };
 
 // The real library on OpenAL Soft with samples decoded by libvorbisfile.

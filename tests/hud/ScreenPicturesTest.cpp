@@ -1,6 +1,7 @@
 // The large 2D pictures a level shows only now and then (the loading and
 // pause picture, the mission-end picture, the tutorial banners) are
-// registered while their screen is shown and drawn from its first frame.
+// registered while their screen can be shown (the ones a play frame shows,
+// from the level's load) and drawn from its first frame.
 #include "HudFixture.h"
 
 #include "frontend/SimRun.h"
@@ -54,11 +55,12 @@ TEST_F(ScreenPictures, RegisteredWhileTheyCanBeShown) {
     run().GameState = State::StartLevel;
     Pass();
     ASSERT_EQ(run().GameState, State::Playing);
-    for (const char* name : {"End_Mission", "World", "MainMenuTex"})
-        EXPECT_FALSE(Registered(name)) << name;
+    for (const char* name : {"World", "MainMenuTex"}) EXPECT_FALSE(Registered(name)) << name;
     const int loading = run().Globals->GetTex("TestTest");
     ASSERT_NE(loading, 0);
     ExpectBannersLoaded("level entered");
+    // Shown in a play frame, so decoded with the level as the banners are.
+    EXPECT_TRUE(Registered("End_Mission"));
 
     // Pause and restart: the picture is never decoded again.
     for (int round = 0; round < 2; ++round) {
@@ -85,7 +87,9 @@ TEST_F(ScreenPictures, RegisteredWhileTheyCanBeShown) {
     // The mission end: drawn from its first frame, gone with the level; the
     // map that follows has its picture again.
     game_->World->GiftsLeft = 0;
+    const uint64_t decoded = run().Engine->PicturesDecoded();
     Pass();
+    EXPECT_EQ(run().Engine->PicturesDecoded(), decoded) << "no picture decoded in a play frame";
     EXPECT_TRUE(Registered("End_Mission"));
     EXPECT_EQ(Drawn("End_Mission"), 1u);
     game_->World->PopUp.MissionTimer = 249;

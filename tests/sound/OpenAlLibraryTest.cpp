@@ -94,7 +94,8 @@ TEST_F(SoundLibraryOnOpenAl, ASoundThatEndsReportsNotPlaying) {
 // Sounds not held in memory play from their file through a short queue of
 // buffers that is refilled as it plays: both must play on past what the queue
 // holds (about a second), the looping one past the end of its file, and the
-// other must end when its file does.
+// other must end when its file does. The refills must not be decoded inside
+// the game's calls.
 TEST_F(SoundLibraryOnOpenAl, StreamedSoundsPlayOnPastTheQueueAndEndWithTheFile) {
     // The tune lasts far longer than the queue, so that a test thread the
     // machine keeps waiting cannot miss the moment both still play.
@@ -116,6 +117,13 @@ TEST_F(SoundLibraryOnOpenAl, StreamedSoundsPlayOnPastTheQueueAndEndWithTheFile) 
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(StatusAfterFinish(onceChannel), SQUALL_CHANNEL_STATUS_NONE);
+    // The refills came from the feeder thread: the calls (the game's frames)
+    // decoded only each play's first buffer, the feeder the rest of the
+    // tune's 6 s (about 33 buffers).
+    const SquallStats stats = library->Stats();
+    EXPECT_EQ(stats.streamsOpened, 2u);
+    EXPECT_EQ(stats.buffersFedInCalls, 2u);
+    EXPECT_GE(stats.buffersFedByFeeder, 32u);
     EXPECT_EQ(library->SQUALL_Channel_Status(loopChannel), SQUALL_CHANNEL_STATUS_PLAY);
     // Paused, it stays paused (running dry is not mistaken for the end).
     EXPECT_EQ(library->SQUALL_Sample_Pause(looped, 0), 0);

@@ -25,6 +25,7 @@
 // small size for the test suite (nothing judged). --clock prints when each
 // listed frame started (CLOCK_MONOTONIC, seconds), to find it in a profile
 // taken with `perf record --clockid monotonic`.
+#include "base/platform/HugePages.h"
 #include "shell/MainForm.h"
 #include "CallCounters.h"
 #include "Drive.h"
@@ -384,6 +385,8 @@ bool Report(const Options& opt, const LevelRun& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Memory as the game has it: huge pages while loading (see main.cpp).
+    grumlet::UseHugePagesForLoading(argv);
     Options opt;
     if (!Parse(argc, argv, opt)) {
         std::fprintf(stderr, "usage: bench_hitch [--data DIR] [--scripts DIR] [--level N]... "

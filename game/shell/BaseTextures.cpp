@@ -24,7 +24,10 @@ struct BaseTexture {
     const char* file;   // relative to the game folder; {L} is the language code
     const char* name;
     int32_t key;
-    bool in3D;          // drawn in the world (needs its mipmap chain at once)
+    // Made with its mipmap chain at once: drawn in the world, or drawn
+    // shrunk in a play frame (in a small window), where the renderer would
+    // otherwise make the chain in the frame it is first drawn.
+    bool in3D;
     uint32_t screens;   // front-end screens that draw it; kInLevel: always loaded
 };
 
@@ -52,8 +55,6 @@ constexpr BaseTexture kCatalogue[] = {
     {"gfx/menu/btn_ok1.dds", "BtnOK1", kAlpha, false, kMainMenu | kWorldMap},
     {"gfx/menu/btn_del0.dds", "BtnDel0", kAlpha, false, kMainMenu | kWorldMap},
     {"gfx/menu/btn_del1.dds", "BtnDel1", kAlpha, false, kMainMenu | kWorldMap},
-    // Grows from half the screen, so it is drawn shrunk in small windows:
-    // made with its smaller levels at the load, not in its first frame.
     {"gfx/menu/end_mission.dds", "End_Mission", kAlpha, true, kMissionEnd},
     {"gfx/menu/game_over_{L}.dds", "Game_Over", kAlpha, false, kGameOver},
     {"gfx/menu/world.dds", "World", kOpaque, false, kWorldMap},
@@ -64,10 +65,10 @@ constexpr BaseTexture kCatalogue[] = {
     {"gfx/sun.dds", "SunTex", kAlpha, true, kInLevel},
     {"gfx/clouds.dds", "Clouds", kAlpha, true, kInLevel},
     {"gfx/cursor_arrow.dds", "CursorArrowTex", kAlpha, false, kInLevel},
-    {"gfx/hud/shield.dds", "HUDShield", kAlpha, false, kInLevel},
-    {"gfx/hud/cubegreen.dds", "HUDCubeGREEN", kAlpha, false, kInLevel},
-    {"gfx/hud/heart.dds", "HUDHeart", kAlpha, false, kInLevel},
-    {"gfx/hud/pos.dds", "PosTex", kAlpha, false, kInLevel},
+    {"gfx/hud/shield.dds", "HUDShield", kAlpha, true, kInLevel},
+    {"gfx/hud/cubegreen.dds", "HUDCubeGREEN", kAlpha, true, kInLevel},
+    {"gfx/hud/heart.dds", "HUDHeart", kAlpha, true, kInLevel},
+    {"gfx/hud/pos.dds", "PosTex", kAlpha, true, kInLevel},
 };
 
 // The hero's frames: walking, jumping, stunned, and the attack, whose frames

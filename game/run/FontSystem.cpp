@@ -12,13 +12,17 @@ struct SheetTexture {
     const char* key;
     const char* file;   // {L} stands for the language code
     int32_t colourKey;
+    // Made with its mipmap chain at once: a play frame draws it shrunk in a
+    // small window (the level's title), where the renderer would otherwise
+    // make the same chain in that frame.
+    bool mipmaps = false;
 };
 
 // Loading order of the sheet pictures; also the order they are released in.
 constexpr SheetTexture kSheetTextures[] = {
     {"menutext1", "gfx/text/text1_{L}.dds", tv::kColourKeyOwnAlpha},
     {"menutext2", "gfx/text/text2_{L}.dds", tv::kColourKeyOwnAlpha},
-    {"m0_info", "gfx/text/m0_info_{L}.dds", tv::kColourKeyOwnAlpha},
+    {"m0_info", "gfx/text/m0_info_{L}.dds", tv::kColourKeyOwnAlpha, true},
     {"font1", "gfx/fonts/font1.bmp", tv::kColourKeyBlack},
     {"scorefont", "gfx/fonts/scorefont.dds", tv::kColourKeyOwnAlpha},
 };
@@ -46,7 +50,10 @@ void LoadFonts(RunContext& run) {
             run.Log("texture path leaves the game folder: " + relative);
             continue;
         }
-        run.TextureFactory->LoadScreenTexture(path, t.key, t.colourKey);
+        if (t.mipmaps)
+            run.TextureFactory->LoadTexture(path, t.key, -1, -1, t.colourKey, -1, -1);
+        else
+            run.TextureFactory->LoadScreenTexture(path, t.key, t.colourKey);
     }
 
     struct SheetFile {

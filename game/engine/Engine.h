@@ -540,7 +540,11 @@ public:
 private:
     // The entry of `texture`, nullptr when there is none; looked up again
     // only when the id or the engine's textures have changed.
-    const Engine::TextureEntry* TextureEntryOf();
+    const Engine::TextureEntry* TextureEntryOf() {
+        if (texture == lookedUpTexture_ && engine_.texturesChanged == lookedUpWhen_) return lookedUp_;
+        return LookUpTexture();
+    }
+    const Engine::TextureEntry* LookUpTexture();
     // Clips a billboard to the screen bands where its picture can show when
     // the rest cannot change the frame; false when it must be drawn whole.
     bool Trim(const Engine::TextureEntry& tex, DrawState3D& state) const;

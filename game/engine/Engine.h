@@ -492,7 +492,11 @@ public:
     // 2 = ordinary alpha blending.
     void SetBlendingMode(int mode);
     // on=false returns to the mesh's ordinary alpha blending.
-    void SetBlending(bool on, int srcFactor, int dstFactor, int = 0, bool = true);
+    void SetBlending(bool on, int srcFactor, int dstFactor, int = 0, bool = true) {
+        customBlend = on;
+        blendSrc = srcFactor;
+        blendDst = dstFactor;
+    }
     // Discards texels with alpha below ref/255; depthWrite=false for particles.
     void SetAlphaTest(bool on, int ref, bool depthWrite, bool = true);
     void SetOffset(float, float, float) {}

@@ -24,11 +24,6 @@ void Mesh::SetBlendingMode(int mode) {
     blendingMode = mode;
     customBlend = false;
 }
-void Mesh::SetBlending(bool on, int srcFactor, int dstFactor, int, bool) {
-    customBlend = on;
-    blendSrc = srcFactor;
-    blendDst = dstFactor;
-}
 void Mesh::SetAlphaTest(bool on, int ref, bool write, bool) {
     alphaTest = on;
     alphaRef = ref;

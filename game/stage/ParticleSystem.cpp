@@ -129,6 +129,7 @@ int TParticleSystem::Spawn(int texture, int32_t colour, float x, float y, float 
     p.ColourR = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
     p.ColourG = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
     p.ColourB = static_cast<float>(c & 0xFF) / 255.0f;
+    p.Rgb = static_cast<uint32_t>(tv::Globals::RGBA(p.ColourR, p.ColourG, p.ColourB, 0));
     p.ColourA = alpha;
     p.Alpha = alpha;
     p.FadeRate = fadeRate;
@@ -320,7 +321,8 @@ void TParticleSystem::DrawParticleLayer(float zMin, float zMax) {
     const double tick = run_.Engine ? run_.Engine->TickCount() : 0;
     for (int i = 1; i <= kParticleSlots; ++i) {
         TParticle& p = Slots[i];
-        if (p.Drawn || !p.Active || !p.Visible || p.Z > zMax || p.Z < zMin) continue;
+        // The depth first: each band holds about a third of the pool.
+        if (p.Z > zMax || p.Z < zMin || p.Drawn || !p.Active || !p.Visible) continue;
         tv::Mesh* m = Meshes[p.Texture];
         // A picture that did not load would show as a bare square.
         if (!m || textureIds_[p.Texture] == 0) continue;
@@ -332,7 +334,8 @@ void TParticleSystem::DrawParticleLayer(float zMin, float zMax) {
         m->SetScale(p.Size, p.Size, 1);
         const double turned = p.Spin != 0 ? tv::WrapDegrees(tick * 0.1 * p.Spin) : 0.0;
         m->SetRotation(0, 0, static_cast<float>(turned));
-        m->SetColor(tv::Globals::RGBA(p.ColourR, p.ColourG, p.ColourB, p.ColourA), false);
+        m->SetColor(static_cast<int32_t>(p.Rgb | static_cast<uint32_t>(tv::Globals::RGBA(0, 0, 0, p.ColourA))),
+                    false);
         m->Render();
         p.Drawn = 1;
         ++DrawnCount;

@@ -64,7 +64,8 @@ void TBullets::UpdateBullets(LevelStage& world, Tai* enemies) {
     for (int i = 1; i <= kBulletSlots; ++i) {
         TBullet& b = Slots[i];
         if (!b.Active) continue;
-        if (const uint32_t bits = std::bit_cast<uint32_t>(b.Angle); !b.TrigKnown || bits != b.TrigOf) {
+        const uint32_t bits = std::bit_cast<uint32_t>(b.Angle);
+        if (!b.TrigKnown || bits != b.TrigOf) {
             b.Cos = tv::Globals::CosDeg(b.Angle);
             b.Sin = tv::Globals::SinDeg(b.Angle);
             b.TrigOf = bits;

@@ -545,7 +545,8 @@ private:
     // The entry of `texture`, nullptr when there is none; looked up again
     // only when the id or the engine's textures have changed.
     const Engine::TextureEntry* TextureEntryOf() {
-        if (texture == lookedUpTexture_ && engine_.texturesChanged == lookedUpWhen_) return lookedUp_;
+        if (texture == lookedUpTexture_ && engine_.texturesChanged == lookedUpWhen_)
+            return lookedUp_;
         return LookUpTexture();
     }
     const Engine::TextureEntry* LookUpTexture();
@@ -561,6 +562,8 @@ private:
     uint32_t geometry_ = 0;
     float anglesOf_[3] = {0, 0, 0};   // the rot that angles_ belong to
     CosSin angles_[3];
+    int32_t tintOf_ = -1;                       // the colour that tint_ unpacks
+    std::array<float, 4> tint_{1, 1, 1, 1};
     int lookedUpTexture_ = 0;
     uint64_t lookedUpWhen_ = ~uint64_t{0};   // the engine's texturesChanged at the look-up
     const Engine::TextureEntry* lookedUp_ = nullptr;

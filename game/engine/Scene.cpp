@@ -211,7 +211,12 @@ void Mesh::Render() {
                 anglesOf_[k] = rot[k];
             }
     DrawState3D state(ModelMatrix(pos, angles_, scale));
-    state.tint = UnpackColour(colour);
+    // Kept from the last draw like the angles: most objects are drawn white.
+    if (colour != tintOf_) {
+        tint_ = UnpackColour(colour);
+        tintOf_ = colour;
+    }
+    state.tint = tint_;
     const Engine::TextureEntry* tex = TextureEntryOf();
     const bool known = tex != nullptr;
     state.texture0 = known ? tex->handle : 0;

@@ -123,8 +123,10 @@ void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
 
         // Layers, tested before the object whether or not it is visible.
         if (!(zp > layersFront)) {
-            if (w.Particles && FrontBandBetween(z, zp)) w.Particles->DrawParticleLayer(25.05f, 25.15f);
-            if (w.Particles && MiddleBandBetween(z, zp)) w.Particles->DrawParticleLayer(24.85f, 24.95f);
+            if (w.Particles && FrontBandBetween(z, zp))
+                w.Particles->DrawParticleLayer(25.05f, 25.15f);
+            if (w.Particles && MiddleBandBetween(z, zp))
+                w.Particles->DrawParticleLayer(24.85f, 24.95f);
             if (!cloudsDrawn && CloudsBetween(z, zp)) {
                 if (w.CloudsMesh) w.CloudsMesh->Render();
                 cloudsDrawn = true;

@@ -101,6 +101,8 @@ bool TParticleSystem::SpawnParticle(int texture, int32_t colour, float x, float 
 int TParticleSystem::Spawn(int texture, int32_t colour, float x, float y, float z, float lifetime,
                            float size, float sizeChange, float alpha, float velX, float velY,
                            bool glow, float spin) {
+    // A full pool takes nothing (busy frames spawn many more than it frees).
+    if (firstMaybeFree_ > kParticleSlots) return 0;
     // A particle without life would never be drawn, and its rates (change
     // per second of life) would have no finite value.
     if (!(lifetime > 0) || texture < 1 || texture > kParticleTextures) return 0;
@@ -334,8 +336,8 @@ void TParticleSystem::DrawParticleLayer(float zMin, float zMax) {
         m->SetScale(p.Size, p.Size, 1);
         const double turned = p.Spin != 0 ? tv::WrapDegrees(tick * 0.1 * p.Spin) : 0.0;
         m->SetRotation(0, 0, static_cast<float>(turned));
-        m->SetColor(static_cast<int32_t>(p.Rgb | static_cast<uint32_t>(tv::Globals::RGBA(0, 0, 0, p.ColourA))),
-                    false);
+        const auto alpha = static_cast<uint32_t>(tv::Globals::RGBA(0, 0, 0, p.ColourA));
+        m->SetColor(static_cast<int32_t>(p.Rgb | alpha), false);
         m->Render();
         p.Drawn = 1;
         ++DrawnCount;

@@ -9,6 +9,9 @@
 //   - resident memory with a level loaded: target under 200 MB.
 // Run after a build (the shipped data must be in build/dist):
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench_logic
+// The instructions of one stress frame, beside their goal of at most
+// 1.0 million (under callgrind, well under a minute):
+//   bench/stress_instructions.sh
 #include "base/LevelTypes.h"
 #include "shell/MainForm.h"
 #include "ProcessMemory.h"
@@ -220,10 +223,11 @@ BENCHMARK(BM_PlayFrameLogic_StressLevel)
         return *std::min_element(v.begin(), v.end());
     });
 // The same frames in every run (the clock is fixed): a figure that does not
-// move with the machine's load, as the instructions of the timed frames:
-// run it under valgrind --tool=callgrind --toggle-collect='*StressFrame*'
-// with --benchmark_filter=StressLevel_600Frames, and divide the "Collected"
-// count by 600.
+// move with the machine's load, as the instructions of the timed frames.
+// bench/stress_instructions.sh runs it under
+// valgrind --tool=callgrind --toggle-collect='*StressFrame*' and prints the
+// instructions a frame beside the goal, less the sound library's own work
+// (OpenAL mixes on the wall clock, so that part changes from run to run).
 BENCHMARK(BM_PlayFrameLogic_StressLevel)
     ->Name("BM_PlayFrameLogic_StressLevel_600Frames")
     ->Unit(benchmark::kMillisecond)

@@ -5,6 +5,7 @@
 #include "stage/LevelStage.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace grumlet {
 
@@ -63,7 +64,14 @@ void TBullets::UpdateBullets(LevelStage& world, Tai* enemies) {
     for (int i = 1; i <= kBulletSlots; ++i) {
         TBullet& b = Slots[i];
         if (!b.Active) continue;
-        const float c = tv::Globals::CosDeg(b.Angle), s = tv::Globals::SinDeg(b.Angle);
+        const uint32_t bits = std::bit_cast<uint32_t>(b.Angle);
+        if (!b.TrigKnown || bits != b.TrigOf) {
+            b.Cos = tv::Globals::CosDeg(b.Angle);
+            b.Sin = tv::Globals::SinDeg(b.Angle);
+            b.TrigOf = bits;
+            b.TrigKnown = true;
+        }
+        const float c = b.Cos, s = b.Sin;
         // The samples lag one step behind: the first update after the throw
         // tests the start point five times.
         const float step = (b.Distance - b.PrevDistance) / kSamples;

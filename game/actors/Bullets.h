@@ -33,6 +33,13 @@ struct TBullet {
     float PrevDistance = 0;
     int32_t Colour = 0;
     bool Visible = false;    // within the view in the last update
+    // Cosine and sine of the angle whose bits are TrigOf, when TrigKnown
+    // (kept from the last update: a ball's angle stays as thrown, and the
+    // library's cosine and sine in double precision cost more than the rest
+    // of its flight).
+    bool TrigKnown = false;
+    uint32_t TrigOf = 0;
+    float Cos = 1, Sin = 0;
 };
 
 class TBullets {

@@ -496,7 +496,11 @@ public:
     // 2 = ordinary alpha blending.
     void SetBlendingMode(int mode);
     // on=false returns to the mesh's ordinary alpha blending.
-    void SetBlending(bool on, int srcFactor, int dstFactor, int = 0, bool = true);
+    void SetBlending(bool on, int srcFactor, int dstFactor, int = 0, bool = true) {
+        customBlend = on;
+        blendSrc = srcFactor;
+        blendDst = dstFactor;
+    }
     // Discards texels with alpha below ref/255; depthWrite=false for particles.
     void SetAlphaTest(bool on, int ref, bool depthWrite, bool = true);
     void SetOffset(float, float, float) {}
@@ -544,7 +548,12 @@ public:
 private:
     // The entry of `texture`, nullptr when there is none; looked up again
     // only when the id or the engine's textures have changed.
-    const Engine::TextureEntry* TextureEntryOf();
+    const Engine::TextureEntry* TextureEntryOf() {
+        if (texture == lookedUpTexture_ && engine_.texturesChanged == lookedUpWhen_)
+            return lookedUp_;
+        return LookUpTexture();
+    }
+    const Engine::TextureEntry* LookUpTexture();
     // Clips a billboard to the screen bands where its picture can show when
     // the rest cannot change the frame; false when it must be drawn whole.
     bool Trim(const Engine::TextureEntry& tex, DrawState3D& state) const;
@@ -557,6 +566,8 @@ private:
     uint32_t geometry_ = 0;
     float anglesOf_[3] = {0, 0, 0};   // the rot that angles_ belong to
     CosSin angles_[3];
+    int32_t tintOf_ = -1;                       // the colour that tint_ unpacks
+    std::array<float, 4> tint_{1, 1, 1, 1};
     int lookedUpTexture_ = 0;
     uint64_t lookedUpWhen_ = ~uint64_t{0};   // the engine's texturesChanged at the look-up
     const Engine::TextureEntry* lookedUp_ = nullptr;

@@ -3,7 +3,9 @@
 #include "engine/Names.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace tv {
 
@@ -21,11 +23,6 @@ void Mesh::SetMaterial(int materialId, bool) { material = materialId; }
 void Mesh::SetBlendingMode(int mode) {
     blendingMode = mode;
     customBlend = false;
-}
-void Mesh::SetBlending(bool on, int srcFactor, int dstFactor, int, bool) {
-    customBlend = on;
-    blendSrc = srcFactor;
-    blendDst = dstFactor;
 }
 void Mesh::SetAlphaTest(bool on, int ref, bool write, bool) {
     alphaTest = on;
@@ -189,13 +186,11 @@ void Mesh::CreateSkyShape(int textureId, bool, float x1, float z1, float x2, flo
     band_ = Band{left, right, base, top, z1, vTop, vBottom, vRepeat, (x2 - x1) / uRepeat, z1 == z2};
 }
 
-const Engine::TextureEntry* Mesh::TextureEntryOf() {
-    if (texture != lookedUpTexture_ || engine_.texturesChanged != lookedUpWhen_) {
-        const auto it = engine_.textures.find(texture);
-        lookedUp_ = it != engine_.textures.end() ? &it->second : nullptr;
-        lookedUpTexture_ = texture;
-        lookedUpWhen_ = engine_.texturesChanged;
-    }
+const Engine::TextureEntry* Mesh::LookUpTexture() {
+    const auto it = engine_.textures.find(texture);
+    lookedUp_ = it != engine_.textures.end() ? &it->second : nullptr;
+    lookedUpTexture_ = texture;
+    lookedUpWhen_ = engine_.texturesChanged;
     return lookedUp_;
 }
 
@@ -205,14 +200,23 @@ void Mesh::Render() {
     // Left out before any drawing state is worked out.
     if (OutsideView()) return;
     // The angles' cosines and sines are kept from the last draw: meshes
-    // shared by many objects mostly meet the same few angles.
-    for (int k = 0; k < 3; ++k)
-        if (rot[k] != anglesOf_[k]) {
-            angles_[k] = CosSinDeg(rot[k]);
-            anglesOf_[k] = rot[k];
-        }
+    // shared by many objects mostly meet the same few angles. Compared bit
+    // for bit, all three at once: a zero of the other sign is worked out
+    // again (to the same values), a repeated not-a-number is not (its values
+    // would come out the same).
+    if (std::memcmp(rot, anglesOf_, sizeof rot) != 0)
+        for (int k = 0; k < 3; ++k)
+            if (std::bit_cast<uint32_t>(rot[k]) != std::bit_cast<uint32_t>(anglesOf_[k])) {
+                angles_[k] = CosSinDeg(rot[k]);
+                anglesOf_[k] = rot[k];
+            }
     DrawState3D state(ModelMatrix(pos, angles_, scale));
-    state.tint = UnpackColour(colour);
+    // Kept from the last draw like the angles: most objects are drawn white.
+    if (colour != tintOf_) {
+        tint_ = UnpackColour(colour);
+        tintOf_ = colour;
+    }
+    state.tint = tint_;
     const Engine::TextureEntry* tex = TextureEntryOf();
     const bool known = tex != nullptr;
     state.texture0 = known ? tex->handle : 0;

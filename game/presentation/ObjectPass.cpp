@@ -110,6 +110,11 @@ void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
     const ObjectWindow::View view{camX, wMin, wMax, heroNear, heroFar};
     const ObjectWindow::Place* places = w.ObjectCulling.Places();
 
+    // Every layer needs the object before it at most this deep (the
+    // farthest layer's front: the clouds' or the hero's); a deeper pair
+    // skips the layer tests.
+    const double layersFront = std::max(30.1, heroFar);
+
     // Only the objects whose culling window may hold the camera, or that have
     // a layer between them and the one before, come out of the index; each
     // is tested here exactly as if all were looked at.
@@ -117,19 +122,23 @@ void DrawObjects(LevelWorld& w, RunContext& run, TProgress& progress) {
         const double z = places[i].Z, zp = places[i - 1].Z;
 
         // Layers, tested before the object whether or not it is visible.
-        if (w.Particles && FrontBandBetween(z, zp)) w.Particles->DrawParticleLayer(25.05f, 25.15f);
-        if (w.Particles && MiddleBandBetween(z, zp)) w.Particles->DrawParticleLayer(24.85f, 24.95f);
-        if (!cloudsDrawn && CloudsBetween(z, zp)) {
-            if (w.CloudsMesh) w.CloudsMesh->Render();
-            cloudsDrawn = true;
-        }
-        if (!heroDrawn && HeroBetween(z, zp, view)) {
-            if (w.Goodies) w.Goodies->DrawGoodies(w);
-            if (w.Enemies) w.Enemies->DrawEnemies(w, w.Goodies.get(), progress);
-            if (w.PlayerMesh) w.PlayerMesh->Render();
-            if (w.Particles) w.Particles->DrawParticleLayer(24.65f, 24.75f);
-            if (w.Bullets) w.Bullets->DrawBullets();
-            heroDrawn = true;
+        if (!(zp > layersFront)) {
+            if (w.Particles && FrontBandBetween(z, zp))
+                w.Particles->DrawParticleLayer(25.05f, 25.15f);
+            if (w.Particles && MiddleBandBetween(z, zp))
+                w.Particles->DrawParticleLayer(24.85f, 24.95f);
+            if (!cloudsDrawn && CloudsBetween(z, zp)) {
+                if (w.CloudsMesh) w.CloudsMesh->Render();
+                cloudsDrawn = true;
+            }
+            if (!heroDrawn && HeroBetween(z, zp, view)) {
+                if (w.Goodies) w.Goodies->DrawGoodies(w);
+                if (w.Enemies) w.Enemies->DrawEnemies(w, w.Goodies.get(), progress);
+                if (w.PlayerMesh) w.PlayerMesh->Render();
+                if (w.Particles) w.Particles->DrawParticleLayer(24.65f, 24.75f);
+                if (w.Bullets) w.Bullets->DrawBullets();
+                heroDrawn = true;
+            }
         }
 
         // Cheap rejections first.

@@ -37,11 +37,24 @@ void FillSequence(TAnimState& state, const std::string& name, std::initializer_l
 }  // namespace
 
 int AnimIndex(std::string_view name) {
-    static constexpr std::string_view kNames[] = {"stand",     "walk",      "jump",   "bef_jump",
-                                                  "high_jump", "jump_down", "attack", "stunned"};
-    for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
-        if (name == kNames[i]) return i;
-    return 0;
+    // Asked for by every enemy several times a frame: the length picks the
+    // one or two names it can be.
+    switch (name.size()) {
+        case 4:
+            return name == "walk" ? 1 : name == "jump" ? 2 : 0;
+        case 5:
+            return 0;   // "stand", or no name of a sequence
+        case 6:
+            return name == "attack" ? 6 : 0;
+        case 7:
+            return name == "stunned" ? 7 : 0;
+        case 8:
+            return name == "bef_jump" ? 3 : 0;
+        case 9:
+            return name == "high_jump" ? 4 : name == "jump_down" ? 5 : 0;
+        default:
+            return 0;
+    }
 }
 
 void SetAnimation(TAnimationUnit& unit, int owner, std::string_view name) {

@@ -44,6 +44,8 @@ struct TVelmoraSoundSystem::Impl {
     // A sound's path as the data names it, relative to the game folder; the
     // device finds the file and keeps this text for its messages.
     static std::string Key(const std::string& name) { return "sfx\\" + name + ".ogg"; }
+    // The key of the last look-up, its text kept: every play looks one up.
+    std::string lookUp;
 };
 
 TVelmoraSoundSystem::TVelmoraSoundSystem(const SoundManagerConfig& config)
@@ -89,7 +91,9 @@ const std::vector<TSound*>& TVelmoraSoundSystem::SoundTable() const { return imp
 
 TSound* TVelmoraSoundSystem::FindSound(const std::string& name) const {
     if (!impl_->device) return nullptr;
-    return impl_->device->FindSound(impl_->Key(name));
+    std::string& key = impl_->lookUp;
+    key.assign("sfx\\").append(name).append(".ogg");
+    return impl_->device->FindSound(key);
 }
 
 void TVelmoraSoundSystem::LoadSoundCatalogue(const std::string& path) {

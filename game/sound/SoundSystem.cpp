@@ -30,6 +30,11 @@ TSound::~TSound() {
 }
 
 void TSound::Load(const std::string& path, uint8_t kind) {
+    // However the load ends, the device's look-up by path is made again.
+    struct ForgetPaths {
+        TSoundSystem& device;
+        ~ForgetPaths() { device.byPathKnown_ = false; }
+    } forget{owner_};
     if (Loaded) Unload();
     const std::optional<std::string> file = owner_.LocateFile(path);
     if (!file) {
@@ -154,6 +159,7 @@ void TSoundSystem::SetFactors(float rolloff, float distance, float doppler) {
 }
 
 TSound* TSoundSystem::CreateSound(const std::string& path, uint8_t kind) {
+    byPathKnown_ = false;
     Sounds.push_back(std::unique_ptr<TSound>(new TSound(*this)));
     TSound* sound = Sounds.back().get();
     sound->Load(path, kind);
@@ -165,15 +171,32 @@ void TSoundSystem::FreeSound(TSound* sound) {
                            [sound](const std::unique_ptr<TSound>& s) { return s.get() == sound; });
     if (it == Sounds.end()) return;
     // Out of the list first, so that the list is whole while it unloads.
+    byPathKnown_ = false;
     std::unique_ptr<TSound> doomed = std::move(*it);
     Sounds.erase(it);
 }
 
+size_t TSoundSystem::PathHash::operator()(const std::string& path) const {
+    size_t h = 14695981039346656037ull;
+    for (char c : path) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+}
+
+bool TSoundSystem::PathEqual::operator()(const std::string& a, const std::string& b) const {
+    return soundfiles::EqualsIgnoringCase(a, b);
+}
+
 TSound* TSoundSystem::FindSound(const std::string& key) const {
-    TSound* found = nullptr;
-    for (const auto& sound : Sounds)
-        if (soundfiles::EqualsIgnoringCase(sound->Path, key)) found = sound.get();
-    return found;
+    if (!byPathKnown_) {
+        byPath_.clear();
+        for (const auto& sound : Sounds) byPath_.insert_or_assign(sound->Path, sound.get());
+        byPathKnown_ = true;
+    }
+    const auto it = byPath_.find(key);
+    return it == byPath_.end() ? nullptr : it->second;
 }
 
 std::optional<std::string> TSoundSystem::LocateFile(const std::string& path) const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sound/Squall.h"
@@ -98,7 +99,8 @@ public:
 
     SquallApi& Library() const { return library_; }
 
-    std::vector<std::unique_ptr<TSound>> Sounds;  // creation order
+    // Creation order; changed only through CreateSound and FreeSound.
+    std::vector<std::unique_ptr<TSound>> Sounds;
     LogFn OnLog;
     // The folder sound paths are relative to (the game folder, ending in
     // '/'); empty: paths are used as they are given. Messages and Path keep
@@ -109,8 +111,21 @@ public:
     float DopplerFactor = 1.0f;
 
 private:
+    friend class TSound;
     explicit TSoundSystem(SquallApi& library) : library_(library) {}
     SquallApi& library_;
+
+    // The last sound of every path, ignoring letter case: every play looks
+    // its sound up by path. Made again after a sound is created, loaded or
+    // freed.
+    struct PathHash {
+        size_t operator()(const std::string& path) const;
+    };
+    struct PathEqual {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    mutable std::unordered_map<std::string, TSound*, PathHash, PathEqual> byPath_;
+    mutable bool byPathKnown_ = false;
 };
 
 }  // namespace grumlet

@@ -101,6 +101,8 @@ bool TParticleSystem::SpawnParticle(int texture, int32_t colour, float x, float 
 int TParticleSystem::Spawn(int texture, int32_t colour, float x, float y, float z, float lifetime,
                            float size, float sizeChange, float alpha, float velX, float velY,
                            bool glow, float spin) {
+    // A full pool takes nothing (busy frames spawn many more than it frees).
+    if (firstMaybeFree_ > kParticleSlots) return 0;
     // A particle without life would never be drawn, and its rates (change
     // per second of life) would have no finite value.
     if (!(lifetime > 0) || texture < 1 || texture > kParticleTextures) return 0;
@@ -129,6 +131,7 @@ int TParticleSystem::Spawn(int texture, int32_t colour, float x, float y, float 
     p.ColourR = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
     p.ColourG = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
     p.ColourB = static_cast<float>(c & 0xFF) / 255.0f;
+    p.Rgb = static_cast<uint32_t>(tv::Globals::RGBA(p.ColourR, p.ColourG, p.ColourB, 0));
     p.ColourA = alpha;
     p.Alpha = alpha;
     p.FadeRate = fadeRate;
@@ -320,7 +323,8 @@ void TParticleSystem::DrawParticleLayer(float zMin, float zMax) {
     const double tick = run_.Engine ? run_.Engine->TickCount() : 0;
     for (int i = 1; i <= kParticleSlots; ++i) {
         TParticle& p = Slots[i];
-        if (p.Drawn || !p.Active || !p.Visible || p.Z > zMax || p.Z < zMin) continue;
+        // The depth first: each band holds about a third of the pool.
+        if (p.Z > zMax || p.Z < zMin || p.Drawn || !p.Active || !p.Visible) continue;
         tv::Mesh* m = Meshes[p.Texture];
         // A picture that did not load would show as a bare square.
         if (!m || textureIds_[p.Texture] == 0) continue;
@@ -332,7 +336,8 @@ void TParticleSystem::DrawParticleLayer(float zMin, float zMax) {
         m->SetScale(p.Size, p.Size, 1);
         const double turned = p.Spin != 0 ? tv::WrapDegrees(tick * 0.1 * p.Spin) : 0.0;
         m->SetRotation(0, 0, static_cast<float>(turned));
-        m->SetColor(tv::Globals::RGBA(p.ColourR, p.ColourG, p.ColourB, p.ColourA), false);
+        const auto alpha = static_cast<uint32_t>(tv::Globals::RGBA(0, 0, 0, p.ColourA));
+        m->SetColor(static_cast<int32_t>(p.Rgb | alpha), false);
         m->Render();
         p.Drawn = 1;
         ++DrawnCount;

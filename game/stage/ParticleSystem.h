@@ -36,6 +36,9 @@ struct TParticle {
     float SizeChange = 0;   // over the whole lifetime
     float SizeRate = 0;     // per second
     float ColourR = 0, ColourG = 0, ColourB = 0, ColourA = 0;
+    // ColourR, G and B packed as a drawn colour's bytes (alpha byte 0): set
+    // with them at the spawn, so that a draw packs only the fading alpha.
+    uint32_t Rgb = 0;
     float Alpha = 0;
     float FadeRate = 0;     // per second
     uint8_t Glow = 0;       // 1 = additive glow, 0 = plain blending

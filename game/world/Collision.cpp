@@ -6,6 +6,7 @@
 #include "world/WorldSteps.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace grumlet {
 
@@ -42,10 +43,17 @@ void CollideHero(LevelWorld& w, RunContext& run, TProgress& progress) {
         }
     };
 
+    // The boxes within the solid window are noted for the second pass: it
+    // stands the hero on them in the same order, and nothing in between
+    // moves a box or the camera.
+    std::vector<int>& nearSolidWindow = w.HeroBoxesNearCamera;
+    nearSolidWindow.clear();
     for (int i = 1; i <= count; ++i) {
         const TCollisionBox& b = w.CollisionBoxes[static_cast<size_t>(i)];
+        const bool near = nearCamera(b, kSolidWindow);
+        if (near) nearSolidWindow.push_back(i);
         if (b.Platform == 0) {
-            if (!nearCamera(b, kSolidWindow)) continue;
+            if (!near) continue;
             const float top = b.Y + b.Height - b.Thickness;
             // Sideways first: walking into the box puts the hero back outside
             // its x range, so the ceiling test below finds nothing.
@@ -66,10 +74,7 @@ void CollideHero(LevelWorld& w, RunContext& run, TProgress& progress) {
             support(b);
         }
     }
-    for (int i = 1; i <= count; ++i) {
-        const TCollisionBox& b = w.CollisionBoxes[static_cast<size_t>(i)];
-        if (nearCamera(b, kSolidWindow)) support(b);
-    }
+    for (const int i : nearSolidWindow) support(w.CollisionBoxes[static_cast<size_t>(i)]);
 }
 
 }  // namespace grumlet

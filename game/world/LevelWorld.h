@@ -17,6 +17,7 @@
 #include "stage/LevelStage.h"
 
 #include <memory>
+#include <vector>
 
 namespace grumlet {
 
@@ -36,6 +37,10 @@ public:
     std::unique_ptr<Tgoodies> Goodies;
     std::unique_ptr<Tai> Enemies;
     TPopUpUnit PopUp;
+
+    // The boxes of the hero's collision within its solid window of the camera,
+    // kept between frames only for their storage.
+    std::vector<int> HeroBoxesNearCamera;
 
 private:
     RunContext& run_;

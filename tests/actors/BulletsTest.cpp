@@ -118,6 +118,32 @@ TEST_F(BulletsTest, TheLowestFreeSlotAndNoMoreThan100InFlight) {
     EXPECT_FLOAT_EQ(Ball(37).Angle, 180);
 }
 
+// A ball keeps the cosine and sine of its angle between updates: an angle
+// changed in flight (or a slot thrown again at another) must not fly on
+// along the old one.
+TEST_F(BulletsTest, AChangedAngleIsFollowedAtTheNextUpdate) {
+    World().Landscape = nullptr;
+    World().CameraX = 20;
+    Throw(20, kGround + 1);
+    auto update = [this] {
+        game().Run.FrameTime = kFrameMs;
+        Balls().UpdateBullets(World(), World().Enemies.get());
+    };
+    for (int n = 0; n < 3; ++n) update();
+    for (const float angle : {90.0f, -0.0f, 200.0f}) {
+        SCOPED_TRACE(angle);
+        TBullet& b = Ball(1);
+        b.Active = true;
+        b.Angle = angle;
+        const float step = (b.Distance - b.PrevDistance) / 5, d = b.PrevDistance + 5.0f * step;
+        const float x = d * tv::Globals::CosDeg(angle) + b.OriginX;
+        const float y = d * tv::Globals::SinDeg(angle) + b.OriginY;
+        update();
+        EXPECT_EQ(Ball(1).SampleX[5], x);
+        EXPECT_EQ(Ball(1).SampleY[5], y);
+    }
+}
+
 TEST_F(BulletsTest, TheHerosThrowFliesAndIsDrawnAtItsFarEnd) {
     TMainForm& g = game();
     g.World->Hero.PlayerAmmo = 3;

@@ -113,6 +113,30 @@ TEST_F(SoundDeviceLayer, PathIsLowerCasedAndTheLastMatchAnswersInAnyCase) {
     EXPECT_EQ(messages.front(), "Sound loaded: " + dir.path() + "sfx/Jump.ogg");
 }
 
+// The device finds a path through a table: it must follow every sound made,
+// freed or loaded from another file.
+TEST_F(SoundDeviceLayer, TheLookUpFollowsSoundsMadeFreedAndLoadedAgain) {
+    auto device = MakeDevice();
+    const auto path = [this](const char* name) { return grumlet::soundfiles::LowerAscii(Sfx(name)); };
+    TSound* jump = device->CreateSound(Sfx("jump"), grumlet::kSoundPlain);
+    TSound* coin = device->CreateSound(Sfx("coin"), grumlet::kSoundPlain);
+    EXPECT_EQ(device->FindSound(path("jump")), jump);
+    EXPECT_EQ(device->FindSound(path("coin")), coin);
+
+    TSound* later = device->CreateSound(Sfx("jump"), grumlet::kSoundPlain);
+    EXPECT_EQ(device->FindSound(path("jump")), later);
+    device->FreeSound(later);
+    EXPECT_EQ(device->FindSound(path("jump")), jump);
+
+    coin->Load(Sfx("door_open"), grumlet::kSoundPlain);
+    EXPECT_EQ(device->FindSound(path("coin")), nullptr);
+    EXPECT_EQ(device->FindSound(path("door_open")), coin);
+
+    device->FreeSound(jump);
+    EXPECT_EQ(device->FindSound(path("jump")), nullptr);
+    EXPECT_EQ(device->FindSound(path("door_open")), coin);
+}
+
 TEST_F(SoundDeviceLayer, PlainAndPositionalPlayPassTheirArguments) {
     auto device = MakeDevice();
     TSound* plain = device->CreateSound(Sfx("jump"), grumlet::kSoundPlain);

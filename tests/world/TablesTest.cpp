@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+#include <utility>
 
 namespace grumlet {
 namespace {
@@ -122,7 +124,13 @@ TEST(AnimationTables, SetSpeedAndNames) {
     EXPECT_EQ(unit->Animations[0].CurrentIndex, 0);
     for (int i = 0; i < 5; ++i) UpdateAnimation(*unit, 0, 16);
     EXPECT_EQ(GetFrameName(*unit, 0), "0");
-    EXPECT_EQ(AnimIndex("jump_down"), 5);
+    // Every sequence name finds its own index; near misses (case, length,
+    // one letter off) find sequence 0.
+    const std::pair<std::string_view, int> names[] = {
+        {"stand", 0},  {"walk", 1},      {"jump", 2},      {"bef_jump", 3},  {"high_jump", 4},
+        {"jump_down", 5}, {"attack", 6}, {"stunned", 7},   {"Walk", 0},      {"jumps", 0},
+        {"stanD", 0},  {"", 0},          {"jump_dowN", 0}, {"high_juMp", 0}, {"stunner", 0}};
+    for (const auto& [name, index] : names) EXPECT_EQ(AnimIndex(name), index) << name;
 
     // Enemies' owners are separate and start empty.
     SetAnimation(*unit, 100, "jump");

@@ -51,6 +51,10 @@ public:
     void DestroyGeometry(uint32_t handle) override { geometry_.erase(handle); }
     void Clear(float, float, float, float) override {
         drawCalls_ = 0;
+        // The entries keep their vertex storage for the next frame's draws:
+        // a play frame records some forty 2D draws, each an allocation
+        // otherwise.
+        for (Recorded2D& r : record_) spare_.push_back(std::move(r));
         record_.clear();
     }
     void Present() override {}
@@ -61,6 +65,10 @@ public:
         ++drawCalls_;
         if (count <= 0) return;
         Recorded2D r;
+        if (!spare_.empty()) {
+            r = std::move(spare_.back());
+            spare_.pop_back();
+        }
         r.texture = texture;
         r.vertices.assign(v, v + count);
         r.x1 = r.x2 = v[0].x;
@@ -95,6 +103,7 @@ private:
     std::set<uint32_t> textures_, geometry_;
     int drawCalls_ = 0;
     std::vector<Recorded2D> record_;   // 2D draws since the last Clear
+    std::vector<Recorded2D> spare_;    // entries of earlier frames, reused
 };
 
 }  // namespace

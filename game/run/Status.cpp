@@ -1,5 +1,7 @@
 #include "run/Status.h"
 
+#include <string_view>
+
 namespace grumlet {
 
 namespace {
@@ -9,11 +11,22 @@ bool ValidOwner(int owner) { return owner >= 0 && owner < kTimerOwners; }
 // Slots 0..20 count down; slot 21 is outside the loop and never does.
 constexpr int kCountedSlots = 21;
 
+// What an owner out of range reads: no timer.
+const Tstatus kNoTimer{};
+
+void SetActive(TStatusUnit& unit, int owner, int slot, bool active) {
+    Tstatus& t = unit.Timers[owner][slot];
+    if (slot < kCountedSlots && t.Active != active) unit.ActiveCounted[owner] += active ? 1 : -1;
+    t.Active = active;
+}
+
 }  // namespace
 
 int TimerSlot(const std::string& name) {
+    // string_view: a name of another length is passed over without
+    // comparing characters.
     struct Entry {
-        const char* name;
+        std::string_view name;
         int slot;
     };
     static constexpr Entry kTable[] = {
@@ -33,34 +46,36 @@ int TimerSlot(const std::string& name) {
         {"tutorial_odliczanie", 20},
     };
     for (const Entry& e : kTable)
-        if (name == e.name) return e.slot;
+        if (std::string_view(name) == e.name) return e.slot;
     return 0;   // every other name shares slot 0
 }
 
 void SetTimer(TStatusUnit& unit, int owner, const std::string& name, float seconds) {
     if (!ValidOwner(owner)) return;
-    Tstatus& t = unit.Timers[owner][TimerSlot(name)];
+    const int slot = TimerSlot(name);
+    Tstatus& t = unit.Timers[owner][slot];
     t.Remaining = seconds;
     t.Elapsed = 0;
     t.Name = name;
-    t.Active = true;
+    SetActive(unit, owner, slot, true);
 }
 
-Tstatus GetTimer(const TStatusUnit& unit, int owner, const std::string& name) {
-    if (!ValidOwner(owner)) return {};
+const Tstatus& GetTimer(const TStatusUnit& unit, int owner, const std::string& name) {
+    if (!ValidOwner(owner)) return kNoTimer;
     return unit.Timers[owner][TimerSlot(name)];
 }
 
 void ClearTimer(TStatusUnit& unit, int owner, int slot) {
     if (!ValidOwner(owner) || slot < 0 || slot >= kTimerSlots) return;
     unit.Timers[owner][slot].Remaining = 0;
-    unit.Timers[owner][slot].Active = false;
+    SetActive(unit, owner, slot, false);
 }
 
 void UpdateTimers(TStatusUnit& unit, float frameTimeMs) {
     const float dt = frameTimeMs / 1000.0f;
-    for (int slot = 0; slot < kCountedSlots; ++slot) {
-        for (int owner = 0; owner < kTimerOwners; ++owner) {
+    for (int owner = 0; owner < kTimerOwners; ++owner) {
+        if (unit.ActiveCounted[owner] == 0) continue;
+        for (int slot = 0; slot < kCountedSlots; ++slot) {
             Tstatus& t = unit.Timers[owner][slot];
             if (!t.Active) continue;
             t.Remaining -= dt;

@@ -19,6 +19,9 @@ struct Tstatus {
 // The unit's state: never cleared after program start, not even by level loads.
 struct TStatusUnit {
     Tstatus Timers[kTimerOwners][kTimerSlots];
+    // How many of each owner's counted-down timers are active, so that a
+    // frame passes over the owners with none (most of the 101, most frames).
+    int ActiveCounted[kTimerOwners] = {};
 };
 
 }  // namespace grumlet
@@ -27,7 +30,7 @@ namespace grumlet {
 
 int TimerSlot(const std::string& name);
 void SetTimer(TStatusUnit& unit, int owner, const std::string& name, float seconds);
-Tstatus GetTimer(const TStatusUnit& unit, int owner, const std::string& name);
+const Tstatus& GetTimer(const TStatusUnit& unit, int owner, const std::string& name);
 void ClearTimer(TStatusUnit& unit, int owner, int slot);
 // Counts every active timer down by frameTimeMs / 1000 seconds.
 void UpdateTimers(TStatusUnit& unit, float frameTimeMs);

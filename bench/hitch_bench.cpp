@@ -17,7 +17,10 @@
 // opens a file, decodes a picture, takes a block of 64 KB or more from
 // operator new or decodes a stream buffer itself. Frames outside steady play
 // (the menus, the loading frame and the first two frames of a level, the
-// screens after it) are listed too, not judged. The wall-clock list is for
+// screens after it) are listed too, not judged. Each listed frame also says
+// how often the main thread was preempted (the machine's other work, which
+// leaves caches cold and moves even the thread's CPU time) and its page
+// faults (fresh memory, the game's or the driver's). The wall-clock list is for
 // reading: on a busy machine it also catches frames that only waited.
 //
 // Without --level both levels are played, each in a game folder of its own.
@@ -34,6 +37,7 @@
 #include "Script.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -138,6 +142,10 @@ struct Pass {
     // Counted inside the pass.
     uint64_t opens = 0, pictures = 0, largeAllocs = 0, largeBytes = 0, streams = 0, fedInFrame = 0,
              fedByFeeder = 0;
+    // The main thread's page faults and the times it was preempted: not
+    // judged, but they tell a frame made slow by fresh memory or by the
+    // machine's other work.
+    long faults = 0, preempted = 0;
     std::string what;   // the pass's events in words
 };
 
@@ -169,6 +177,8 @@ std::string Describe(const Marks& a, const Marks& b, const Pass& p, const std::v
     if (p.largeAllocs)
         Add(what, std::to_string(p.largeAllocs) + " allocation(s) >= 64 KB (" +
                       std::to_string(p.largeBytes / 1024) + " KB)");
+    if (p.faults) Add(what, std::to_string(p.faults) + " page fault(s)");
+    if (p.preempted) Add(what, "preempted " + std::to_string(p.preempted) + " time(s)");
     if (p.opens) {
         std::string list;
         for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
@@ -240,11 +250,16 @@ LevelRun Play(const Options& opt, int level) {
         timespec started{};
         clock_gettime(CLOCK_MONOTONIC, &started);
         const auto wallStart = std::chrono::steady_clock::now();
+        rusage usageBefore{}, usageAfter{};
+        getrusage(RUSAGE_THREAD, &usageBefore);
         const double cpuStart = ThreadCpuMs();
         game.AppIdle(done);
         glFinish();
         Pass p;
         p.cpuMs = ThreadCpuMs() - cpuStart;
+        getrusage(RUSAGE_THREAD, &usageAfter);
+        p.faults = usageAfter.ru_minflt - usageBefore.ru_minflt + usageAfter.ru_majflt - usageBefore.ru_majflt;
+        p.preempted = usageAfter.ru_nivcsw - usageBefore.ru_nivcsw;
         p.wallMs = Ms(wallStart);
         const Marks after = Take(game);
         p.pass = pass;
@@ -311,13 +326,21 @@ bool Report(const Options& opt, const LevelRun& r) {
                 "steady play\n",
                 r.level, r.level, opt.width, opt.height, r.driver.c_str(), r.passes.size(), steadyCount);
     const bool counted = benchcalls::Available();
-    size_t cpuOver = 0;
+    size_t cpuOver = 0, overPreempted = 0, overFaulting = 0;
     for (const Pass& p : r.passes)
-        if (p.steady && p.cpuMs > 2 * cpu.median) ++cpuOver;
+        if (p.steady && p.cpuMs > 2 * cpu.median) {
+            ++cpuOver;
+            if (p.preempted) ++overPreempted;
+            if (p.faults) ++overFaulting;
+        }
     std::printf("  steady play, main thread cpu ms: median %.2f, 99th percentile %.2f, max %.2f = "
                 "%.2f x median (goal: no frame above 2 x median: %zu above, %s)\n",
                 cpu.median, cpu.p99, cpu.max, cpu.median > 0 ? cpu.max / cpu.median : 0, cpuOver,
                 Met(cpuOver == 0));
+    if (cpuOver)
+        std::printf("    of those, %zu preempted by other work on the machine, %zu with page faults in "
+                    "the main thread\n",
+                    overPreempted, overFaulting);
     std::printf("  steady play, wall ms (glFinish, moves with the machine's load, not judged): "
                 "median %.2f, 99th percentile %.2f, max %.2f = %.2f x median\n",
                 wall.median, wall.p99, wall.max, wall.median > 0 ? wall.max / wall.median : 0);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -447,6 +448,15 @@ private:
     // bottom left, width, height): as large as fits, its shape kept, centred.
     std::array<int, 4> PictureRect(int drawableW, int drawableH) const;
     // A window position (in the window system's units) in frame pixels, and back.
+    // Window and drawable sizes and where the frame's picture lies in the
+    // drawable (its top edge counted from the top); nothing when the window
+    // shows the frame one to one.
+    struct WindowMapping {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        std::array<int, 4> picture{};
+        double top = 0;
+    };
+    std::optional<WindowMapping> MappingToWindow() const;
     void WindowToFrame(int wx, int wy, int& fx, int& fy) const;
     void FrameToWindow(int fx, int fy, int& wx, int& wy) const;
     void DrawNow(uint32_t geometry, const DrawState3D& state);
@@ -1064,37 +1074,39 @@ std::array<int, 4> GlRenderer::PictureRect(int dw, int dh) const {
     return {(dw - pw) / 2, (dh - ph) / 2, pw, ph};
 }
 
+std::optional<GlRenderer::WindowMapping> GlRenderer::MappingToWindow() const {
+    if (!window_) return std::nullopt;
+    WindowMapping m;
+    SDL_GetWindowSize(window_, &m.ww, &m.wh);
+    SDL_GL_GetDrawableSize(window_, &m.dw, &m.dh);
+    if (m.ww <= 0 || m.wh <= 0 || m.dw <= 0 || m.dh <= 0) return std::nullopt;
+    if (m.dw == width_ && m.dh == height_ && m.ww == m.dw && m.wh == m.dh) return std::nullopt;
+    m.picture = PictureRect(m.dw, m.dh);
+    m.top = m.dh - m.picture[1] - m.picture[3];
+    return m;
+}
+
 void GlRenderer::WindowToFrame(int wx, int wy, int& fx, int& fy) const {
     fx = wx;
     fy = wy;
-    if (!window_) return;
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
-    if (dw == width_ && dh == height_ && ww == dw && wh == dh) return;
-    const std::array<int, 4> r = PictureRect(dw, dh);
+    const auto m = MappingToWindow();
+    if (!m) return;
+    const std::array<int, 4>& r = m->picture;
     // Drawable pixels; the picture's top edge counted from the top.
-    const double px = (wx + 0.5) * dw / ww, py = (wy + 0.5) * dh / wh;
-    const double top = dh - r[1] - r[3];
+    const double px = (wx + 0.5) * m->dw / m->ww, py = (wy + 0.5) * m->dh / m->wh;
     fx = static_cast<int>(std::floor((px - r[0]) * width_ / r[2]));
-    fy = static_cast<int>(std::floor((py - top) * height_ / r[3]));
+    fy = static_cast<int>(std::floor((py - m->top) * height_ / r[3]));
 }
 
 void GlRenderer::FrameToWindow(int fx, int fy, int& wx, int& wy) const {
     wx = fx;
     wy = fy;
-    if (!window_) return;
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
-    if (dw == width_ && dh == height_ && ww == dw && wh == dh) return;
-    const std::array<int, 4> r = PictureRect(dw, dh);
-    const double top = dh - r[1] - r[3];
-    const double px = r[0] + (fx + 0.5) * r[2] / width_, py = top + (fy + 0.5) * r[3] / height_;
-    wx = static_cast<int>(std::floor(px * ww / dw));
-    wy = static_cast<int>(std::floor(py * wh / dh));
+    const auto m = MappingToWindow();
+    if (!m) return;
+    const std::array<int, 4>& r = m->picture;
+    const double px = r[0] + (fx + 0.5) * r[2] / width_, py = m->top + (fy + 0.5) * r[3] / height_;
+    wx = static_cast<int>(std::floor(px * m->ww / m->dw));
+    wy = static_cast<int>(std::floor(py * m->wh / m->dh));
 }
 
 void GlRenderer::GetWindowRect(int& x, int& y, int& w, int& h) const {

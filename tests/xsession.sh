@@ -39,3 +39,28 @@ start_window_manager() {
     WM_PID=$!
     wait_for 30 "the window manager did not start" wmctrl -m
 }
+
+# stop_processes PID...: asks each to end, then ends those still there after
+# two seconds.
+stop_processes() {
+    local pid
+    for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "$@"; do
+        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+        kill -9 "$pid" 2>/dev/null || true
+    done
+}
+
+# start_private_desktop: single-instance locks of the test's own, the real
+# sound code without a sound card, no display settings from the caller and no
+# standard input; then a 1280 x 1024 X server (DISPLAY exported) with openbox.
+start_private_desktop() {
+    export XDG_RUNTIME_DIR="$WORK/run"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export ALSOFT_DRIVERS=null
+    unset SDL_VIDEODRIVER QT_QPA_PLATFORM WAYLAND_DISPLAY SDL_AUDIODRIVER XAUTHORITY
+    exec </dev/null
+    start_x_server 1280x1024x24
+    export DISPLAY
+    start_window_manager
+}

@@ -53,11 +53,7 @@ say() { echo "install-test: $*"; }
 
 cleanup() {
     local status=$?
-    for pid in $GAME_PID $LAUNCHER_PID $XVFB_PID; do kill "$pid" 2>/dev/null || true; done
-    for pid in $GAME_PID $LAUNCHER_PID $XVFB_PID; do
-        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-        kill -9 "$pid" 2>/dev/null || true
-    done
+    stop_processes $GAME_PID $LAUNCHER_PID $XVFB_PID
     [ -f "$LOG" ] && cp "$LOG" "$OUT/debug.log"
     chmod -R u+w "$WORK" 2>/dev/null || true
     if [ "$status" -ne 0 ]; then

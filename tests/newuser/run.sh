@@ -52,13 +52,7 @@ say() { echo "newuser: $*"; }
 cleanup() {
     local status=$?
     # Only what this script started (or the game its launcher started).
-    for pid in $GAME_PID $LAUNCHER_PID $WM_PID $XVFB_PID; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in $GAME_PID $LAUNCHER_PID $WM_PID $XVFB_PID; do
-        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-        kill -9 "$pid" 2>/dev/null || true
-    done
+    stop_processes $GAME_PID $LAUNCHER_PID $WM_PID $XVFB_PID
     [ -f "$GAME/debug.log" ] && cp "$GAME/debug.log" "$OUT/debug.log"
     rm -rf "$GAME" "$WORK/run"
     [ "$OUT" = "$WORK/out" ] || rm -rf "$WORK"
@@ -75,7 +69,6 @@ fail() {
     shot "failure" || true
     exit 1
 }
-
 
 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
@@ -145,16 +138,8 @@ rm -rf "$GAME/profiles" "$GAME/debug.log" "$GAME/autorun"
 sed -i -e 's/^intro=.*/intro=1/' -e 's/^log=.*/log=1/' "$GAME/config.ini"
 grep -q '^log=1' "$GAME/config.ini" || fail "config.ini has no log key to switch on"
 
-export XDG_RUNTIME_DIR="$WORK/run"      # private single-instance locks
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export ALSOFT_DRIVERS=null               # real sound code, no sound card needed
-unset SDL_VIDEODRIVER QT_QPA_PLATFORM WAYLAND_DISPLAY SDL_AUDIODRIVER XAUTHORITY
-exec </dev/null
-
-start_x_server 1280x1024x24
-export DISPLAY
+start_private_desktop
 say "X server $DISPLAY"
-start_window_manager
 
 # --- The launcher --------------------------------------------------------------
 ( cd "$WORK" && exec "$GAME/launcher" ) >"$OUT/launcher.log" 2>&1 &

@@ -32,11 +32,7 @@ say() { echo "replay: $*"; }
 
 cleanup() {
     local status=$?
-    for pid in $GAME_PID $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null || true; done
-    for pid in $GAME_PID $WM_PID $XVFB_PID; do
-        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-        kill -9 "$pid" 2>/dev/null || true
-    done
+    stop_processes $GAME_PID $WM_PID $XVFB_PID
     [ -f "$GAME/debug.log" ] && cp "$GAME/debug.log" "$OUT/debug.log"
     [ -f "$GAME/last-run.rec" ] && cp "$GAME/last-run.rec" "$OUT/last-run.rec"
     rm -rf "$GAME" "$WORK/run"
@@ -68,15 +64,7 @@ for kv in full_screen=0 res_x=800 res_y=600 intro=0 log=1; do
 done
 echo 1 >"$GAME/autorun"
 
-export XDG_RUNTIME_DIR="$WORK/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export ALSOFT_DRIVERS=null
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY SDL_AUDIODRIVER XAUTHORITY
-exec </dev/null
-
-start_x_server 1280x1024x24
-export DISPLAY
-start_window_manager
+start_private_desktop
 
 ( cd "$WORK" && exec "$GAME/grumlet" ) >"$OUT/game.log" 2>&1 &
 GAME_PID=$!
